@@ -1,0 +1,243 @@
+#include "engine/app/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/app/Transition.h"
+#include "engine/core/Scene.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/system/Log.h"
+#include "engine/time/Scheduler.h"
+
+namespace engine {
+
+Engine& Engine::get() {
+  static Engine engine;
+  return engine;
+}
+
+Engine::Engine()
+    : actions_(new ActionManager), scheduler_(new Scheduler), dispatcher_(new EventDispatcher) {
+  trace::setClock([this] { return time_; });
+}
+
+Engine::~Engine() {
+  reset();
+  delete dispatcher_;
+  delete scheduler_;
+  delete actions_;
+}
+
+void Engine::reset() {
+  if (running_) {
+    if (running_->isRunning()) running_->onExit();
+    Scene* s = running_;
+    running_ = nullptr;
+    s->release();
+  }
+  if (next_) {
+    Scene* s = next_;
+    next_ = nullptr;
+    s->release();
+  }
+  AutoreleasePool::get().drain();
+  actions_->removeAll();
+  scheduler_->unscheduleAll();
+  dispatcher_->removeAllListeners();
+  AutoreleasePool::get().drain();
+  for (Touch* t : touches_) delete t;
+  touches_.clear();
+  if (view_) {
+    view_->release();
+    view_ = nullptr;
+  }
+  dispatcher_->setEnabled(true);
+  app_ = nullptr;
+  surface_ = {};
+  animating_ = true;
+  ended_ = false;
+  clockReset_ = false;
+  time_ = 0;
+  frames_ = 0;
+  drawHook_ = nullptr;
+  afterDraw_.clear();
+}
+
+// --- application -------------------------------------------------------------------
+
+bool Engine::launch() {
+  if (!app_) return false;
+  app_->initSurfaceAttributes();
+  return app_->applicationDidFinishLaunching();
+}
+
+void Engine::enterBackground() {
+  if (app_) app_->applicationDidEnterBackground();
+}
+
+void Engine::enterForeground() {
+  if (app_) app_->applicationWillEnterForeground();
+}
+
+// --- render view ---------------------------------------------------------------------
+
+void Engine::setRenderView(RenderView* view) {
+  if (view == view_) return;
+  if (view) view->retain();
+  if (view_) view_->release();
+  view_ = view;
+}
+
+Size Engine::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size{}; }
+
+Vec2 Engine::convertToDesign(Vec2 view) const { return view_ ? view_->viewToDesign(view) : view; }
+
+// --- scenes --------------------------------------------------------------------------
+
+std::string Engine::screenName(Scene* scene) {
+  if (!scene) return "none";
+  Scene* shown = scene;
+  if (auto* t = dynamic_cast<TransitionScene*>(scene)) shown = t->incoming();
+  const auto& kids = shown->getChildren();
+  for (Node* child : kids)
+    if (dynamic_cast<Layer*>(child)) return child->className();
+  return shown->className();
+}
+
+void Engine::runWithScene(Scene* scene) {
+  if (!scene || running_) {
+    if (scene) replaceScene(scene);
+    return;
+  }
+  scene->retain();
+  running_ = scene;
+  trace::emit("scene", screenName(scene));
+  scene->onEnter();
+}
+
+void Engine::replaceScene(Scene* scene) {
+  if (!scene) return;
+  scene->retain();
+  if (next_) next_->release();
+  next_ = scene;
+}
+
+void Engine::applyNextScene() {
+  if (!next_) return;
+  Scene* next = next_;
+  next_ = nullptr;
+
+  // A transition that has ended hands its already running incoming scene over.
+  if (auto* t = dynamic_cast<TransitionScene*>(running_); t && t->finished() && next == t->incoming()) {
+    running_ = next;  // keeps the reference taken by replaceScene
+    t->onExit();
+    t->release();
+    return;
+  }
+
+  Scene* old = running_;
+  running_ = next;
+  if (auto* t = dynamic_cast<TransitionScene*>(next)) {
+    trace::emit("scene", screenName(next) + " " + transitionName(t->kind()) + " " + std::to_string(t->duration()).substr(0, 4));
+    t->begin(old);  // takes its own reference to the old scene
+    if (old) old->release();
+    t->onEnter();
+    return;
+  }
+  trace::emit("scene", screenName(next));
+  if (old) {
+    if (old->isRunning()) old->onExit();
+    old->release();
+  }
+  next->onEnter();
+}
+
+void Engine::transitionFinished(TransitionScene* t) {
+  if (running_ != t) return;
+  dispatcher_->setEnabled(true);
+  replaceScene(t->incoming());
+}
+
+// --- loop ------------------------------------------------------------------------------
+
+void Engine::startAnimation() {
+  if (!animating_) clockReset_ = true;
+  animating_ = true;
+}
+
+void Engine::end() {
+  ended_ = true;
+  animating_ = false;
+}
+
+void Engine::mainLoop(double dt) {
+  if (ended_ || !animating_) return;
+  if (dt < 0) dt = 0;
+  time_ += dt;
+  ++frames_;
+  applyNextScene();
+  actions_->update(dt);
+  scheduler_->update(dt);
+  applyNextScene();
+  if (drawHook_ && running_) drawHook_(running_);
+  // Tasks may queue further tasks for the next frame.
+  std::vector<std::function<void()>> tasks;
+  tasks.swap(afterDraw_);
+  for (auto& task : tasks) task();
+  AutoreleasePool::get().drain();
+}
+
+// --- input -------------------------------------------------------------------------------
+
+Touch* Engine::touchFor(int id, Vec2 view, bool create) {
+  for (Touch* t : touches_)
+    if (t->getId() == id) {
+      t->moveTo(view);
+      return t;
+    }
+  if (!create) return nullptr;
+  auto* t = new Touch(id, view);
+  touches_.push_back(t);
+  return t;
+}
+
+void Engine::touchesBegan(const std::vector<std::pair<int, Vec2>>& touches) {
+  TouchList list;
+  for (auto& [id, view] : touches) {
+    // A finger that begins again without having ended starts afresh.
+    auto it = std::find_if(touches_.begin(), touches_.end(), [&](Touch* t) { return t->getId() == id; });
+    if (it != touches_.end()) {
+      delete *it;
+      touches_.erase(it);
+    }
+    list.push_back(touchFor(id, view, true));
+  }
+  dispatcher_->dispatchTouches(TouchPhase::Began, list);
+}
+
+void Engine::touchesMoved(const std::vector<std::pair<int, Vec2>>& touches) {
+  TouchList list;
+  for (auto& [id, view] : touches)
+    if (Touch* t = touchFor(id, view, false)) list.push_back(t);
+  dispatcher_->dispatchTouches(TouchPhase::Moved, list);
+}
+
+void Engine::endTouches(const std::vector<std::pair<int, Vec2>>& touches, bool cancelled) {
+  TouchList list;
+  for (auto& [id, view] : touches)
+    if (Touch* t = touchFor(id, view, false)) list.push_back(t);
+  dispatcher_->dispatchTouches(cancelled ? TouchPhase::Cancelled : TouchPhase::Ended, list);
+  for (Touch* t : list) {
+    touches_.erase(std::find(touches_.begin(), touches_.end(), t));
+    delete t;
+  }
+}
+
+void Engine::touchesEnded(const std::vector<std::pair<int, Vec2>>& touches) { endTouches(touches, false); }
+void Engine::touchesCancelled(const std::vector<std::pair<int, Vec2>>& touches) { endTouches(touches, true); }
+
+void Engine::keyPressed(KeyCode code) { dispatcher_->dispatchKey(code, true); }
+void Engine::keyReleased(KeyCode code) { dispatcher_->dispatchKey(code, false); }
+
+}  // namespace engine

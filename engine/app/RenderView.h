@@ -1,0 +1,43 @@
+// The window as the game sees it: its frame in pixels and the design
+// resolution that the pictures are laid out in, stretched to the frame.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+enum class FitPolicy {
+  // Each axis stretched by its own factor to fill the frame: no borders, no cropping.
+  ExactFit,
+};
+
+class RenderView : public Ref {
+ public:
+  static RenderView* create(const std::string& name, Size framePixels);
+  const std::string& name() const { return name_; }
+
+  Size getFrameSize() const { return frame_; }
+  // The platform reports a new window size here; the design space stays as set.
+  void setFrameSize(Size s) { frame_ = s; }
+
+  void setDesignResolutionSize(float w, float h, FitPolicy policy);
+  bool hasDesignResolution() const { return design_.width > 0 && design_.height > 0; }
+  Size getDesignResolutionSize() const { return hasDesignResolution() ? design_ : frame_; }
+  FitPolicy policy() const { return policy_; }
+
+  // View pixels (origin top-left, y down) to design units (origin bottom-left, y up).
+  Vec2 viewToDesign(Vec2 view) const;
+  Vec2 designToView(Vec2 design) const;
+
+ private:
+  RenderView(std::string name, Size frame) : name_(std::move(name)), frame_(frame) {}
+  std::string name_;
+  Size frame_;
+  Size design_;
+  FitPolicy policy_ = FitPolicy::ExactFit;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// A timed change from the running scene to a new one. The new scene is entered
+// when the transition begins and the old one is destroyed when it ends; all
+// input is off in between.
+#pragma once
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+enum class TransitionKind {
+  SlideInFromTop,     // the new scene pushes the old one down and out
+  SlideInFromBottom,  // the new scene pushes the old one up and out
+  MoveInFromRight,    // the new scene moves in over the old one
+  CrossFade,          // the old scene fades into the new one
+};
+
+const char* transitionName(TransitionKind kind);
+
+class TransitionScene : public Scene {
+ public:
+  static TransitionScene* create(TransitionKind kind, float duration, Scene* incoming);
+  ~TransitionScene() override;
+
+  TransitionKind kind() const { return kind_; }
+  float duration() const { return duration_; }
+  Scene* incoming() const { return in_; }
+  Scene* outgoing() const { return out_; }
+  // 0 at the start, 1 at the end; the compositor uses it for the cross-fade.
+  float progress() const { return progress_; }
+  bool finished() const { return finished_; }
+
+  void onEnter() override;
+  void onExit() override;
+
+ private:
+  friend class Engine;
+  friend class TransitionProgress;
+  TransitionScene(TransitionKind kind, float duration, Scene* incoming);
+  void begin(Scene* outgoing);
+  void setProgress(float p);
+  void finish();
+
+  TransitionKind kind_;
+  float duration_;
+  Scene* in_;
+  Scene* out_ = nullptr;
+  float progress_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+// Where files live: the read-only asset root and the writable folder for the
+// pictures the game saves. Names from the game never reach outside them.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class Files {
+ public:
+  static Files& get();
+
+  void setAssetRoot(const std::string& dir);
+  const std::string& assetRoot() const { return assetRoot_; }
+  void setWritableFolder(const std::string& dir);
+  // Always ends with '/', so "writable folder followed by the name" is a plain concatenation.
+  const std::string& writablePath() const { return writable_; }
+
+  // The full path of an asset name, or of a full path that lies inside the asset
+  // root or the writable folder; "" (and one log line) for a name that would leave them.
+  std::string fullPathForFilename(const std::string& name) const;
+  // The full path for a bare file name in the writable folder; "" for anything else.
+  std::string writableFile(const std::string& bareName) const;
+  bool isFileExist(const std::string& fullPath) const;
+
+  // The platform's default writable folder: $XDG_DATA_HOME/glacette or ~/.local/share/glacette.
+  static std::string defaultWritableFolder();
+
+ private:
+  std::string assetRoot_ = "assets/";
+  std::string writable_ = "/tmp/glacette/";
+};
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Glacette and runs every test.
+#   ./test.sh              Release build, warnings as errors
+#   ./test.sh --sanitize   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh
+mode=release
+flags=(-DCMAKE_BUILD_TYPE=Release -DGLACETTE_WERROR=ON)
+if [[ "${1:-}" == "--sanitize" ]]; then
+  mode=sanitize
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLACETTE_WERROR=ON -DGLACETTE_SANITIZE=ON -DGLACETTE_BENCH=OFF)
+  export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+fi
+cmake -S . -B "build/$mode" "${flags[@]}" >/dev/null
+cmake --build "build/$mode" -j"$(nproc)"
+ctest --test-dir "build/$mode" --output-on-failure -j"$(nproc)"

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/app/Engine.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class HookRecorder : public Application {
+ public:
+  void initSurfaceAttributes() override {
+    calls.push_back("surface");
+    Engine::get().setSurfaceAttributes({8, 8, 8, 8, 24, 8});
+  }
+  bool applicationDidFinishLaunching() override {
+    calls.push_back("launch");
+    Engine::get().runWithScene(Scene::create());
+    return accept;
+  }
+  void applicationDidEnterBackground() override {
+    calls.push_back("background");
+    Engine::get().stopAnimation();
+  }
+  void applicationWillEnterForeground() override {
+    calls.push_back("foreground");
+    Engine::get().startAnimation();
+  }
+  std::vector<std::string> calls;
+  bool accept = true;
+};
+
+class App : public testing_support::EngineTest {};
+
+TEST_F(App, HooksRunInTheirOrder) {
+  HookRecorder app;
+  Engine::get().setApplication(&app);
+  EXPECT_TRUE(Engine::get().launch());
+  Engine::get().enterBackground();
+  EXPECT_FALSE(Engine::get().isAnimating());
+  Engine::get().enterForeground();
+  EXPECT_TRUE(Engine::get().isAnimating());
+  std::vector<std::string> expected{"surface", "launch", "background", "foreground"};
+  EXPECT_EQ(app.calls, expected);
+  EXPECT_EQ(Engine::get().surfaceAttributes(), (SurfaceAttributes{8, 8, 8, 8, 24, 8}));
+
+  app.accept = false;
+  EXPECT_FALSE(Engine::get().launch());
+}
+
+TEST_F(App, TheWindowReportsTheDesignSizeOnceItIsSet) {
+  Engine::get().setRenderView(RenderView::create("glacette", {1136, 640}));
+  EXPECT_EQ(Engine::get().getWinSize(), Size(1136, 640));
+  Engine::get().getRenderView()->setDesignResolutionSize(768, 1024, FitPolicy::ExactFit);
+  EXPECT_EQ(Engine::get().getWinSize(), Size(768, 1024));
+  EXPECT_EQ(Engine::get().getRenderView()->getFrameSize(), Size(1136, 640));
+  // Exact fit: each axis stretched on its own; the view's corners are the design space's.
+  Vec2 lowerRight = Engine::get().convertToDesign({1136, 640});
+  EXPECT_NEAR(lowerRight.x, 768, 1e-3);
+  EXPECT_NEAR(lowerRight.y, 0, 1e-3);
+  Vec2 upperLeft = Engine::get().convertToDesign({0, 0});
+  EXPECT_NEAR(upperLeft.y, 1024, 1e-3);
+}
+
+TEST_F(App, EndingStopsTheLoop) {
+  runScene();
+  Engine::get().end();
+  EXPECT_TRUE(Engine::get().hasEnded());
+  unsigned long frames = Engine::get().frames();
+  Engine::get().mainLoop(0.1);
+  EXPECT_EQ(Engine::get().frames(), frames);
+}
+
+}  // namespace

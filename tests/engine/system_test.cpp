@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/app/Engine.h"
+#include "engine/app/Script.h"
+#include "engine/system/Files.h"
+#include "engine/system/Random.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class System : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    root = std::filesystem::temp_directory_path() / "glacette-files-test";
+    Files::get().setAssetRoot((root / "assets").string());
+    Files::get().setWritableFolder((root / "data").string());
+  }
+  std::filesystem::path root;
+};
+
+TEST_F(System, NamesNeverLeaveTheGamesFolders) {
+  std::string assets = (root / "assets").string() + "/";
+  std::string data = (root / "data").string() + "/";
+  struct Case {
+    std::string name, expected;
+  } cases[] = {
+      {"Title.png", assets + "Title.png"},
+      {"fonts/Marker Felt.ttf", assets + "fonts/Marker Felt.ttf"},
+      {"fonts/../Title.png", assets + "Title.png"},
+      {"../secret.png", ""},
+      {"fonts/../../secret.png", ""},
+      {"/etc/passwd", ""},
+      {data + "Glacette_Save.png", data + "Glacette_Save.png"},
+      {data + "../assets/../../x", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Files::get().fullPathForFilename(c.name), c.expected) << c.name;
+
+  EXPECT_EQ(Files::get().writableFile("Image_Save.png"), data + "Image_Save.png");
+  for (const char* bad : {"", ".", "..", "../x.png", "a/b.png", "/tmp/x.png"})
+    EXPECT_EQ(Files::get().writableFile(bad), "") << bad;
+  EXPECT_FALSE(logLines.empty()) << "a refused name is logged";
+}
+
+TEST_F(System, RandomWholeNumbersCoverTheInclusiveRangeAndRepeatWithASeed) {
+  seedRandom(7);
+  std::set<int> seen;
+  std::vector<int> first;
+  for (int i = 0; i < 2000; ++i) {
+    int v = randomInt(400, 405);
+    ASSERT_GE(v, 400);
+    ASSERT_LE(v, 405);
+    seen.insert(v);
+    if (i < 20) first.push_back(v);
+  }
+  EXPECT_EQ(seen.size(), 6u) << "both ends are included";
+  seedRandom(7);
+  for (int v : first) EXPECT_EQ(randomInt(400, 405), v);
+}
+
+TEST_F(System, ScriptsParseOrSayWhichLineIsWrong) {
+  ScriptParse ok = parseScript("# demo\nwait 0.5\ntap 10 20\ndrag 1 2 3 4 0.5 # swipe\nkey back\nbackground\nforeground\nshot title\n");
+  ASSERT_TRUE(ok.ok()) << ok.error;
+  EXPECT_EQ(ok.commands.size(), 7u);
+  struct Bad {
+    const char* source;
+    const char* error;
+  } bad[] = {
+      {"wait", "line 1: 'wait' needs 1 number(s)"},
+      {"\ntap 1", "line 2: 'tap' needs 2 number(s)"},
+      {"jump 1 2", "line 1: unknown command 'jump'"},
+      {"key home", "line 1: unknown key 'home'"},
+      {"wait -1", "line 1: negative time"},
+      {"tap 1 2 3", "line 1: unexpected '3'"},
+      {"shot", "line 1: 'shot' needs a name"},
+      {"wait nan", "line 1: 'wait' needs 1 number(s)"},
+  };
+  for (const auto& b : bad) EXPECT_EQ(parseScript(b.source).error, b.error) << b.source;
+}
+
+TEST_F(System, ScriptTimeRunsInWholeFramesAndLandsExactly) {
+  runScene();
+  ScriptPlayer::advance(0.5);
+  EXPECT_NEAR(Engine::get().time(), 0.5, 1e-9);
+  EXPECT_EQ(Engine::get().frames(), 30u);
+}
+
+}  // namespace
