@@ -30,6 +30,12 @@ Engine::~Engine() {
 }
 
 void Engine::reset() {
+  // Work promised for the end of the frame (pictures to save) is still done.
+  while (!afterDraw_.empty()) {
+    std::vector<std::function<void()>> tasks;
+    tasks.swap(afterDraw_);
+    for (auto& task : tasks) task();
+  }
   if (running_) {
     if (running_->isRunning()) running_->onExit();
     Scene* s = running_;

@@ -31,6 +31,8 @@ class TransitionScene : public Scene {
 
   void onEnter() override;
   void onExit() override;
+  // Draws the old scene and the new one as the kind of transition wants.
+  void visit(Compositor& compositor, const Affine& parentWorld) override;
 
  private:
   friend class Engine;

@@ -145,8 +145,11 @@ class Node : public Ref {
   // The root of the tree this node is in.
   Node* root();
 
-  // Draws this node's own content; the compositor walks the tree.
+  // Draws this node's own content with its world transform.
   virtual void draw(Compositor& /*compositor*/, const Affine& /*world*/) {}
+  // Draws this node and its children in z-order (negative z-orders before the
+  // node's own content). Nodes that clip or group their children override it.
+  virtual void visit(Compositor& compositor, const Affine& parentWorld);
 
  protected:
   // Stops everything that attaches this node to the engine (actions, timers, listeners).

@@ -1,0 +1,59 @@
+#include "engine/render/Texture.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+
+namespace engine {
+
+uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+  return (static_cast<uint32_t>(a) << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
+}
+
+Color4B unpremultiply(uint32_t p) {
+  uint8_t a = static_cast<uint8_t>(p >> 24);
+  if (a == 0) return {0, 0, 0, 0};
+  auto un = [a](uint32_t c) { return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+  return {un((p >> 16) & 0xff), un((p >> 8) & 0xff), un(p & 0xff), a};
+}
+
+Texture::Texture(int w, int h, std::vector<uint32_t> pixels)
+    : width_(std::max(0, w)), height_(std::max(0, h)), pixels_(std::move(pixels)) {
+  pixels_.resize(static_cast<size_t>(width_) * height_, 0);
+  if (!empty()) {
+    image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, pixels_.data(), width_ * 4);
+    opaqueImage_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, pixels_.data(), width_ * 4);
+  }
+}
+
+Texture::~Texture() {
+  if (image_) pixman_image_unref(image_);
+  if (opaqueImage_) pixman_image_unref(opaqueImage_);
+}
+
+Texture* Texture::create(int width, int height) {
+  auto* t = new Texture(width, height, {});
+  t->autorelease();
+  return t;
+}
+
+Texture* Texture::createWithPixels(int width, int height, std::vector<uint32_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return nullptr;
+  auto* t = new Texture(width, height, std::move(pixels));
+  t->pixelsChanged();
+  t->autorelease();
+  return t;
+}
+
+void Texture::clear(Color4B c) {
+  std::fill(pixels_.begin(), pixels_.end(), premultiply(c.r, c.g, c.b, c.a));
+  opaque_ = c.a == 255;
+}
+
+void Texture::pixelsChanged() {
+  opaque_ = !pixels_.empty() &&
+            std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+// A picture in memory: premultiplied 32-bit pixels (alpha in the top byte,
+// native order), stored top row first. Textures are read by the compositor and
+// written by render targets; the y flip to the design space happens only there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+union pixman_image;
+
+namespace engine {
+
+class Texture : public Ref {
+ public:
+  // A transparent picture of w x h pixels.
+  static Texture* create(int width, int height);
+  // Takes premultiplied pixels, top row first; the size must match.
+  static Texture* createWithPixels(int width, int height, std::vector<uint32_t> pixels);
+  ~Texture() override;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+  bool empty() const { return width_ <= 0 || height_ <= 0; }
+
+  uint32_t* pixels() { return pixels_.data(); }
+  const uint32_t* pixels() const { return pixels_.data(); }
+  // Pixel (x, y) with y counted from the top row; premultiplied ARGB.
+  uint32_t pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+  void clear(Color4B c = {0, 0, 0, 0});
+
+  // Every pixel fully opaque: the compositor may copy instead of blend.
+  bool isOpaque() const { return opaque_; }
+  // Call after writing pixels directly.
+  void pixelsChanged();
+
+  // The key the texture cache knows it by ("" for pictures made in memory).
+  const std::string& key() const { return key_; }
+
+  // For the compositor only.
+  pixman_image* image() const { return image_; }
+  pixman_image* opaqueImage() const { return opaqueImage_; }
+
+ private:
+  friend class TextureCache;
+  Texture(int w, int h, std::vector<uint32_t> pixels);
+  int width_;
+  int height_;
+  std::vector<uint32_t> pixels_;
+  bool opaque_ = false;
+  std::string key_;
+  pixman_image* image_ = nullptr;
+  pixman_image* opaqueImage_ = nullptr;
+};
+
+// Packs straight (non-premultiplied) RGBA into a premultiplied pixel, and back.
+uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+Color4B unpremultiply(uint32_t pixel);
+
+}  // namespace engine
