@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libpixman-1-dev libpng-dev libpugixml-dev
+  libpixman-1-dev libpng-dev zlib1g-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   default-jdk-headless
   xvfb xauth

@@ -2,6 +2,10 @@
 
 #include <pixman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,6 +43,104 @@ pixman_image_t* tinted(const Texture& t, Color3B c) {
              ((p & 0xff) * mb >> 8);
   }
   return img;
+}
+
+// --- turned pictures --------------------------------------------------------------
+// pixman's general affine path costs about 10 ns a pixel; this loop samples the
+// same bilinear filter with whole-number arithmetic and touches only the pixels
+// inside the turned outline.
+
+inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t w) {  // w in 0..256
+  uint32_t rb = (((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
+  uint32_t ag = (((a >> 8) & 0x00ff00ffu) * (256 - w) + ((b >> 8) & 0x00ff00ffu) * w) & 0xff00ff00u;
+  return rb | ag;
+}
+
+#if defined(__SSE2__)
+// Bilinear sample of two texels on a row and the two below them; weights in 0..128.
+inline uint32_t bilinearSse2(const uint32_t* top, const uint32_t* bottom, int wx, int wy) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+  __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
+  __m128i v = _mm_add_epi16(t, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(b, t), _mm_set1_epi16(static_cast<short>(wy))), 7));
+  __m128i right = _mm_unpackhi_epi64(v, v);
+  __m128i h = _mm_add_epi16(v, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), _mm_set1_epi16(static_cast<short>(wx))), 7));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(h, h)));
+}
+#endif
+
+inline uint32_t scalePixel(uint32_t p, uint32_t s) {  // s in 0..256
+  uint32_t rb = (((p & 0x00ff00ffu) * s) >> 8) & 0x00ff00ffu;
+  uint32_t ag = ((p >> 8) & 0x00ff00ffu) * s & 0xff00ff00u;
+  return rb | ag;
+}
+
+inline uint32_t addSaturate(uint32_t a, uint32_t b) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    uint32_t c = ((a >> shift) & 0xff) + ((b >> shift) & 0xff);
+    out |= (c > 255 ? 255u : c) << shift;
+  }
+  return out;
+}
+
+template <BlendMode Mode>
+void blendTurned(Texture& target, const Texture& texture, const Affine& inv, const std::vector<RowSpan>& spans,
+                 uint8_t opacity) {
+  const int sw = texture.width(), sh = texture.height();
+  const uint32_t* src = texture.pixels();
+  uint32_t* dst = target.pixels();
+  const int dw = target.width();
+  const uint32_t fade = opacity + (opacity >> 7);  // 0..256
+  auto fetch = [&](int i, int j) -> uint32_t {
+    return (i >= 0 && i < sw && j >= 0 && j < sh) ? src[static_cast<size_t>(j) * sw + i] : 0u;
+  };
+  for (const RowSpan& sp : spans) {
+    // Source position of the first pixel centre, minus half a texel: 16.16 fixed point.
+    double u = inv.a * (sp.x0 + 0.5) + inv.c * (sp.y + 0.5) + inv.tx - 0.5;
+    double v = inv.b * (sp.x0 + 0.5) + inv.d * (sp.y + 0.5) + inv.ty - 0.5;
+    int64_t fu = static_cast<int64_t>(std::floor(u * 65536.0)), fv = static_cast<int64_t>(std::floor(v * 65536.0));
+    const int64_t du = static_cast<int64_t>(std::llround(inv.a * 65536.0));
+    const int64_t dv = static_cast<int64_t>(std::llround(inv.b * 65536.0));
+    uint32_t* row = dst + static_cast<size_t>(sp.y) * dw;
+    for (int x = sp.x0; x < sp.x1; ++x, fu += du, fv += dv) {
+      int i = static_cast<int>(fu >> 16), j = static_cast<int>(fv >> 16);
+      if (i < -1 || j < -1 || i >= sw || j >= sh) continue;
+      uint32_t c;
+#if defined(__SSE2__)
+      if (i >= 0 && j >= 0 && i + 1 < sw && j + 1 < sh) {
+        const uint32_t* t = src + static_cast<size_t>(j) * sw + i;
+        c = bilinearSse2(t, t + sw, static_cast<int>((fu >> 9) & 0x7f), static_cast<int>((fv >> 9) & 0x7f));
+      } else {
+        uint32_t edge[4] = {fetch(i, j), fetch(i + 1, j), fetch(i, j + 1), fetch(i + 1, j + 1)};
+        if ((edge[0] | edge[1] | edge[2] | edge[3]) == 0) continue;
+        c = bilinearSse2(edge, edge + 2, static_cast<int>((fu >> 9) & 0x7f), static_cast<int>((fv >> 9) & 0x7f));
+      }
+#else
+      uint32_t wx = static_cast<uint32_t>((fu >> 8) & 0xff), wy = static_cast<uint32_t>((fv >> 8) & 0xff);
+      uint32_t p00, p10, p01, p11;
+      if (i >= 0 && j >= 0 && i + 1 < sw && j + 1 < sh) {
+        const uint32_t* t = src + static_cast<size_t>(j) * sw + i;
+        p00 = t[0], p10 = t[1], p01 = t[sw], p11 = t[sw + 1];
+      } else {
+        p00 = fetch(i, j), p10 = fetch(i + 1, j), p01 = fetch(i, j + 1), p11 = fetch(i + 1, j + 1);
+      }
+      if ((p00 | p10 | p01 | p11) == 0) continue;
+      c = lerpPixel(lerpPixel(p00, p10, wx), lerpPixel(p01, p11, wx), wy);
+#endif
+      if (fade < 256) c = scalePixel(c, fade);
+      uint32_t a = c >> 24;
+      if (a == 0 && Mode != BlendMode::Additive) continue;
+      uint32_t& d = row[x];
+      if constexpr (Mode == BlendMode::Normal) {
+        d = c + scalePixel(d, 256 - (a + (a >> 7)));
+      } else if constexpr (Mode == BlendMode::Additive) {
+        d = addSaturate(c, d);
+      } else {
+        d = scalePixel(d, 256 - (a + (a >> 7)));
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -98,6 +200,12 @@ void Compositor::drawTexture(const Texture& texture, const Affine& contentToWorl
   int dx = static_cast<int>(x0), dy = static_cast<int>(y0);
   int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
 
+  bool axisAligned = std::abs(m.b) < 1e-6 && std::abs(m.c) < 1e-6;
+  if (!axisAligned && color == Color3B::white()) {
+    drawTurned(texture, m, dx, dy, w, h, opacity, mode);
+    return;
+  }
+
   pixman_image_t* mask = nullptr;
   if (opacity < 255) {
     pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>(opacity * 257)};
@@ -136,7 +244,6 @@ void Compositor::drawTexture(const Texture& texture, const Affine& contentToWorl
     t.matrix[1][1] = pixman_double_to_fixed(inv.d);
     t.matrix[1][2] = pixman_double_to_fixed(inv.ty);
     pixman_image_set_transform(src, &t);
-    bool axisAligned = std::abs(m.b) < 1e-6 && std::abs(m.c) < 1e-6;
     bool exactScale = axisAligned && nearInteger(m.a) && nearInteger(m.d) && m.a > 0 && m.d > 0;
     pixman_image_set_filter(src, exactScale ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
@@ -144,6 +251,43 @@ void Compositor::drawTexture(const Texture& texture, const Affine& contentToWorl
   }
   pixman_image_unref(src);
   if (mask) pixman_image_unref(mask);
+}
+
+void Compositor::drawTurned(const Texture& texture, const Affine& m, int dx, int dy, int w, int h, uint8_t opacity,
+                            BlendMode mode) {
+  // Each target row's span is where the turned outline (grown by half a pixel for the filter) crosses it.
+  const float tw = texture.size().width, th = texture.size().height;
+  Vec2 q[4] = {m.apply({-0.5f, -0.5f}), m.apply({tw + 0.5f, -0.5f}), m.apply({tw + 0.5f, th + 0.5f}),
+               m.apply({-0.5f, th + 0.5f})};
+  spans_.clear();
+  for (int y = dy; y < dy + h; ++y) {
+    double top = y, bottom = y + 1.0;
+    double lo = 1e30, hi = -1e30;
+    for (int e = 0; e < 4; ++e) {
+      Vec2 p0 = q[e], p1 = q[(e + 1) % 4];
+      if (p0.y >= top && p0.y <= bottom) lo = std::min(lo, double(p0.x)), hi = std::max(hi, double(p0.x));
+      for (double yy : {top, bottom}) {
+        if ((p0.y - yy) * (p1.y - yy) > 0 || p0.y == p1.y) continue;
+        double x = p0.x + (p1.x - p0.x) * (yy - p0.y) / (p1.y - p0.y);
+        lo = std::min(lo, x), hi = std::max(hi, x);
+      }
+    }
+    int x0 = std::max(dx, static_cast<int>(std::floor(lo)));
+    int x1 = std::min(dx + w, static_cast<int>(std::ceil(hi)));
+    if (x1 > x0) spans_.push_back({y, x0, x1});
+  }
+  Affine inv = m.inverse();
+  switch (mode) {
+    case BlendMode::Normal:
+      blendTurned<BlendMode::Normal>(*target_, texture, inv, spans_, opacity);
+      break;
+    case BlendMode::Additive:
+      blendTurned<BlendMode::Additive>(*target_, texture, inv, spans_, opacity);
+      break;
+    case BlendMode::Erase:
+      blendTurned<BlendMode::Erase>(*target_, texture, inv, spans_, opacity);
+      break;
+  }
 }
 
 // The walk of the tree lives beside the compositor so drawing has one home.

@@ -19,6 +19,11 @@ enum class BlendMode {
   Erase,     // source zero, destination one minus source alpha: cuts the source's shape out
 };
 
+// Pixels [x0, x1) of target row y (top row first).
+struct RowSpan {
+  int y, x0, x1;
+};
+
 class Compositor {
  public:
   // Draws into `target`, whose pixels are design units (1:1), y up.
@@ -40,8 +45,11 @@ class Compositor {
   void popClip();
 
  private:
+  void drawTurned(const Texture& texture, const Affine& m, int dx, int dy, int w, int h, uint8_t opacity,
+                  BlendMode mode);
   Texture* target_;
   std::vector<Rect> clips_;
+  std::vector<RowSpan> spans_;
 };
 
 }  // namespace engine

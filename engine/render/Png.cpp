@@ -4,22 +4,207 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/render/Texture.h"
+#include "engine/render/Workers.h"
 #include "engine/system/Log.h"
+
+// Pictures the game writes are window-sized and written between two frames, so
+// both directions are split into bands that run on several cores:
+//  - writing: each band of rows is deflated on its own (a full flush at its end
+//    makes it independent), the bands are joined into one standard zlib stream,
+//    one IDAT chunk per band, and a private chunk "glBd" lists the rows of each band;
+//  - reading: a file with that chunk is inflated band by band in parallel; any
+//    other PNG (the assets) is read by libpng.
+// Every reader of PNG files can read ours: the private chunk is ancillary.
 
 namespace engine {
 
-bool readPng(const std::string& path, PixelData& out) {
+namespace {
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+void putBe32(std::vector<uint8_t>& out, uint32_t v) {
+  uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+  out.insert(out.end(), b, b + 4);
+}
+
+void putChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size) {
+  putBe32(out, static_cast<uint32_t>(size));
+  size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (size) out.insert(out.end(), data, data + size);
+  uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(size + 4));
+  putBe32(out, static_cast<uint32_t>(crc));
+}
+
+// Straight colour from premultiplied: one table lookup instead of a division per channel.
+struct UnpremultiplyTable {
+  uint8_t v[256][256];
+  UnpremultiplyTable() {
+    for (int a = 0; a < 256; ++a)
+      for (int c = 0; c < 256; ++c) v[a][c] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255, (c * 255 + a / 2) / a));
+  }
+};
+const UnpremultiplyTable& unpremultiplyTable() {
+  static const UnpremultiplyTable t;
+  return t;
+}
+
+int bandCountFor(int height) { return std::clamp(std::min(workerCount(), height / 16), 1, 8); }
+
+// --- reading our own files ------------------------------------------------------------
+
+struct Band {
+  int firstRow = 0, rows = 0;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+};
+
+uint8_t paeth(int a, int b, int c) {
+  int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : (pb <= pc ? b : c));
+}
+
+// Undoes one row's filter; `prev` is the row above, unfiltered (zeros for the first row).
+bool unfilterRow(uint8_t type, uint8_t* row, const uint8_t* prev, size_t bytes) {
+  switch (type) {
+    case 0:
+      return true;
+    case 1:
+      for (size_t i = 4; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - 4]);
+      return true;
+    case 2:
+      for (size_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + prev[i]);
+      return true;
+    case 3:
+      for (size_t i = 0; i < bytes; ++i)
+        row[i] = static_cast<uint8_t>(row[i] + (((i >= 4 ? row[i - 4] : 0) + prev[i]) >> 1));
+      return true;
+    case 4:
+      for (size_t i = 0; i < bytes; ++i)
+        row[i] = static_cast<uint8_t>(row[i] + paeth(i >= 4 ? row[i - 4] : 0, prev[i], i >= 4 ? prev[i - 4] : 0));
+      return true;
+  }
+  return false;
+}
+
+// 1: read, 0: not one of ours (let libpng read it), -1: ours but damaged.
+int readBanded(const std::vector<uint8_t>& file, PixelData& out) {
+  if (file.size() < 8 + 25 || std::memcmp(file.data(), kSignature, 8) != 0) return 0;
+  size_t pos = 8;
+  uint32_t width = 0, height = 0;
+  std::vector<int> rowsPerBand;
+  std::vector<Band> bands;
+  bool sawEnd = false;
+  while (pos + 12 <= file.size()) {
+    uint32_t len = be32(&file[pos]);
+    if (len > file.size() - pos - 12) return bands.empty() && rowsPerBand.empty() ? 0 : -1;
+    const uint8_t* type = &file[pos + 4];
+    const uint8_t* data = &file[pos + 8];
+    if (crc32(0L, type, len + 4) != be32(data + len)) return rowsPerBand.empty() ? 0 : -1;
+    if (!std::memcmp(type, "IHDR", 4)) {
+      if (len != 13) return 0;
+      width = be32(data), height = be32(data + 4);
+      // 8-bit RGBA, standard compression and filters, not interlaced: what we write.
+      if (data[8] != 8 || data[9] != 6 || data[10] || data[11] || data[12]) return 0;
+    } else if (!std::memcmp(type, "glBd", 4)) {
+      for (uint32_t i = 0; i + 4 <= len; i += 4) rowsPerBand.push_back(static_cast<int>(be32(data + i)));
+    } else if (!std::memcmp(type, "IDAT", 4)) {
+      if (rowsPerBand.empty()) return 0;
+      bands.push_back({0, 0, data, len});
+    } else if (!std::memcmp(type, "IEND", 4)) {
+      sawEnd = true;
+      break;
+    }
+    pos += 12 + len;
+  }
+  if (rowsPerBand.empty()) return 0;
+  if (!sawEnd || width == 0 || height == 0 || width > 16384 || height > 16384 || bands.size() != rowsPerBand.size())
+    return -1;
+  int row = 0;
+  for (size_t i = 0; i < bands.size(); ++i) {
+    if (rowsPerBand[i] <= 0) return -1;
+    bands[i].firstRow = row;
+    bands[i].rows = rowsPerBand[i];
+    row += rowsPerBand[i];
+  }
+  if (row != static_cast<int>(height) || bands[0].size < 2) return -1;
+  bands[0].data += 2;  // the zlib header; the bands themselves are raw deflate
+  bands[0].size -= 2;
+
+  const size_t stride = static_cast<size_t>(width) * 4 + 1;
+  std::vector<uint8_t> raw(stride * height);
+  std::vector<int> ok(bands.size(), 0);
+  parallelFor(static_cast<int>(bands.size()), [&](int b) {
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) return;
+    z.next_in = const_cast<Bytef*>(bands[b].data);
+    z.avail_in = static_cast<uInt>(bands[b].size);
+    z.next_out = raw.data() + stride * bands[b].firstRow;
+    z.avail_out = static_cast<uInt>(stride * bands[b].rows);
+    int rc = inflate(&z, Z_SYNC_FLUSH);
+    ok[b] = (rc == Z_OK || rc == Z_STREAM_END) && z.avail_out == 0;
+    inflateEnd(&z);
+  });
+  if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return -1;
+
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
+  out.pixels.assign(static_cast<size_t>(width) * height, 0);
+  // A row's filter may need the row above, which may be in the band before: unfilter in order,
+  // band by band in parallel only when each band starts with a row that needs nothing above it.
+  bool independent = true;
+  for (auto& b : bands) {
+    uint8_t first = raw[stride * b.firstRow];
+    if (b.firstRow > 0 && first != 0 && first != 1) independent = false;
+  }
+  std::vector<uint8_t> zeros(stride, 0);
+  std::vector<int> good(bands.size(), 1);
+  auto finish = [&](int b) {
+    for (int y = bands[b].firstRow; y < bands[b].firstRow + bands[b].rows; ++y) {
+      uint8_t* line = raw.data() + stride * y;
+      const uint8_t* prev = y == 0 ? zeros.data() + 1 : raw.data() + stride * (y - 1) + 1;
+      if (!unfilterRow(line[0], line + 1, prev, stride - 1)) {
+        good[b] = 0;
+        return;
+      }
+      uint32_t* px = out.pixels.data() + static_cast<size_t>(y) * width;
+      const uint8_t* s = line + 1;
+      for (uint32_t x = 0; x < width; ++x, s += 4) {
+        uint8_t a = s[3];
+        px[x] = a == 255 ? (0xff000000u | (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | s[2])
+                         : premultiply(s[0], s[1], s[2], a);
+      }
+    }
+  };
+  if (independent)
+    parallelFor(static_cast<int>(bands.size()), finish);
+  else
+    for (int b = 0; b < static_cast<int>(bands.size()); ++b) finish(b);
+  if (std::find(good.begin(), good.end(), 0) != good.end()) return -1;
+  return 1;
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  return !in.bad();
+}
+
+bool readWithLibpng(const std::vector<uint8_t>& bytes, const std::string& path, PixelData& out) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
     log("cannot read the picture %s: %s", path.c_str(), image.message);
     return false;
   }
@@ -39,11 +224,7 @@ bool readPng(const std::string& path, PixelData& out) {
   for (uint32_t& p : pixels) {
     uint32_t a = p >> 24;
     if (a == 255) continue;
-    if (a == 0) {
-      p = 0;
-      continue;
-    }
-    p = premultiply(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), static_cast<uint8_t>(a));
+    p = a == 0 ? 0 : premultiply(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), static_cast<uint8_t>(a));
   }
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
@@ -51,66 +232,113 @@ bool readPng(const std::string& path, PixelData& out) {
   return true;
 }
 
-namespace {
+// --- writing ---------------------------------------------------------------------------
 
-struct WriteState {
-  std::jmp_buf jump;
-  std::string error;
-};
+bool encode(int width, int height, const uint32_t* pixels, std::vector<uint8_t>& file) {
+  const int bandCount = bandCountFor(height);
+  const size_t stride = static_cast<size_t>(width) * 4 + 1;
+  struct Out {
+    std::vector<uint8_t> bytes;
+    uLong adler = 1;
+    size_t rawSize = 0;
+    bool ok = false;
+  };
+  std::vector<Out> outs(bandCount);
+  std::vector<int> rows(bandCount);
+  for (int b = 0; b < bandCount; ++b) rows[b] = height / bandCount + (b < height % bandCount ? 1 : 0);
+  std::vector<int> first(bandCount, 0);
+  for (int b = 1; b < bandCount; ++b) first[b] = first[b - 1] + rows[b - 1];
 
-void onError(png_structp png, png_const_charp message) {
-  auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
-  state->error = message ? message : "error";
-  std::longjmp(state->jump, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
-
-// Encodes into an open file; false on any libpng error.
-bool encode(FILE* file, int width, int height, const uint32_t* pixels, std::string& error) {
-  WriteState state;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
-  if (!png) {
-    error = "out of memory";
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
-  if (!info || setjmp(state.jump)) {
-    png_destroy_write_struct(&png, &info);
-    error = state.error.empty() ? "out of memory" : state.error;
-    return false;
-  }
-  png_init_io(png, file);
-  // Speed over size: the game writes a window-sized picture between two frames.
-  png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_RLE);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* src = pixels + static_cast<size_t>(y) * width;
-    uint8_t* dst = row.data();
-    for (int x = 0; x < width; ++x, dst += 4) {
-      Color4B c = unpremultiply(src[x]);
-      dst[0] = c.r;
-      dst[1] = c.g;
-      dst[2] = c.b;
-      dst[3] = c.a;
+  parallelFor(bandCount, [&](int b) {
+    const auto& table = unpremultiplyTable().v;
+    std::vector<uint8_t> raw(stride * rows[b]);
+    for (int r = 0; r < rows[b]; ++r) {
+      const uint32_t* src = pixels + static_cast<size_t>(first[b] + r) * width;
+      uint8_t* line = raw.data() + stride * r;
+      line[0] = 1;  // SUB: each pixel as the difference from its left neighbour
+      uint8_t prev[4] = {0, 0, 0, 0};
+      uint8_t* d = line + 1;
+      for (int x = 0; x < width; ++x, d += 4) {
+        uint32_t p = src[x];
+        uint32_t a = p >> 24;
+        const uint8_t* un = table[a];
+        uint8_t c[4] = {un[(p >> 16) & 0xff], un[(p >> 8) & 0xff], un[p & 0xff], static_cast<uint8_t>(a)};
+        for (int k = 0; k < 4; ++k) {
+          d[k] = static_cast<uint8_t>(c[k] - prev[k]);
+          prev[k] = c[k];
+        }
+      }
     }
-    png_write_row(png, row.data());
+    Out& o = outs[b];
+    o.adler = adler32(1L, raw.data(), static_cast<uInt>(raw.size()));
+    o.rawSize = raw.size();
+    z_stream z{};
+    // Speed over size: the picture is written between two frames.
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    o.bytes.resize(deflateBound(&z, static_cast<uLong>(raw.size())) + 16);
+    z.next_in = raw.data();
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = o.bytes.data();
+    z.avail_out = static_cast<uInt>(o.bytes.size());
+    // A full flush ends the band on a byte boundary with nothing carried over: it can be inflated alone.
+    int rc = deflate(&z, b + 1 == bandCount ? Z_FINISH : Z_FULL_FLUSH);
+    o.ok = (b + 1 == bandCount ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
+    o.bytes.resize(z.total_out);
+    deflateEnd(&z);
+  });
+  uLong adler = 1;
+  for (auto& o : outs) {
+    if (!o.ok) return false;
+    adler = adler32_combine(adler, o.adler, static_cast<z_off_t>(o.rawSize));
   }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
+
+  file.assign(kSignature, kSignature + 8);
+  uint8_t ihdr[13] = {0};
+  for (int i = 0; i < 4; ++i) {
+    ihdr[i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+    ihdr[4 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+  }
+  ihdr[8] = 8;  // bits per channel
+  ihdr[9] = 6;  // RGBA
+  putChunk(file, "IHDR", ihdr, sizeof ihdr);
+  std::vector<uint8_t> bandRows;
+  for (int r : rows) putBe32(bandRows, static_cast<uint32_t>(r));
+  putChunk(file, "glBd", bandRows.data(), bandRows.size());
+  for (int b = 0; b < bandCount; ++b) {
+    std::vector<uint8_t>& data = outs[b].bytes;
+    if (b == 0) data.insert(data.begin(), {0x78, 0x01});  // zlib header: deflate, 32 KB window, fastest
+    if (b + 1 == bandCount) putBe32(data, static_cast<uint32_t>(adler));
+    putChunk(file, "IDAT", data.data(), data.size());
+  }
+  putChunk(file, "IEND", nullptr, 0);
   return true;
 }
 
 }  // namespace
 
+bool readPng(const std::string& path, PixelData& out) {
+  std::vector<uint8_t> bytes;
+  if (!readFile(path, bytes)) {
+    log("cannot read the picture %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  int banded = readBanded(bytes, out);
+  if (banded == 1) return true;
+  if (banded == -1) {
+    log("cannot read the picture %s: it is damaged", path.c_str());
+    return false;
+  }
+  return readWithLibpng(bytes, path, out);
+}
+
 bool writePng(const std::string& path, int width, int height, const uint32_t* pixels) {
   if (width <= 0 || height <= 0 || !pixels) {
     log("cannot write the picture %s: it is empty", path.c_str());
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  if (!encode(width, height, pixels, bytes)) {
+    log("cannot write the picture %s: compression failed", path.c_str());
     return false;
   }
   // Write beside the target, then rename over it: a reader sees the old file or the new one, whole.
@@ -121,11 +349,9 @@ bool writePng(const std::string& path, int width, int height, const uint32_t* pi
     return false;
   }
   std::string error;
-  bool ok = encode(file, width, height, pixels, error);
-  if (ok && (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0)) {
-    ok = false;
-    error = std::strerror(errno);
-  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
+            ::fsync(::fileno(file)) == 0;
+  if (!ok) error = std::strerror(errno);
   if (std::fclose(file) != 0 && ok) {
     ok = false;
     error = std::strerror(errno);

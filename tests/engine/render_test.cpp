@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <cstdio>
 #include <filesystem>
@@ -289,6 +290,110 @@ TEST_F(Render, AFailedWriteLeavesTheOldPictureWholeAndIsLogged) {
   EXPECT_EQ(kept.pixels[0], premultiply(255, 0, 0, 255)) << "the old picture is whole";
   for (auto& entry : fs::directory_iterator(dir / "data")) {
     EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << "no half file is left behind";
+  }
+}
+
+}  // namespace
+
+#include <pixman.h>
+#include <png.h>
+
+namespace {
+
+class Reference : public testing_support::EngineTest {};
+
+TEST_F(Reference, OurPicturesAreStandardPngFiles) {
+  std::mt19937 rng(11);
+  const int w = 300, h = 217;  // rows that do not split evenly into bands
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+  for (auto& p : px) {
+    uint8_t a = static_cast<uint8_t>(rng() % 4 == 0 ? 0 : rng());
+    p = premultiply(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), a);
+  }
+  std::string path = (fs::temp_directory_path() / ("glacette-std-" + std::to_string(::getpid()) + ".png")).string();
+  ASSERT_TRUE(writePng(path, w, h, px.data()));
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), w * 4, nullptr)) << image.message;
+  for (size_t i = 0; i < px.size(); ++i) {
+    Color4B c = unpremultiply(px[i]);
+    ASSERT_EQ(rgba[i * 4 + 3], c.a) << i;
+    if (c.a) {
+      ASSERT_EQ(rgba[i * 4 + 0], c.r) << i;
+    }
+  }
+  // And we read back what we wrote, premultiplied again.
+  PixelData back;
+  ASSERT_TRUE(readPng(path, back));
+  for (size_t i = 0; i < px.size(); ++i) {
+    Color4B c = unpremultiply(px[i]);
+    ASSERT_EQ(back.pixels[i], premultiply(c.r, c.g, c.b, c.a)) << i;
+  }
+  // A damaged byte inside the compressed data is caught, not shown as noise.
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(200);
+  f.put('\x55');
+  f.close();
+  logLines.clear();
+  EXPECT_FALSE(readPng(path, back));
+  EXPECT_EQ(logLines.size(), 1u);
+  fs::remove(path);
+}
+
+TEST_F(Reference, TurnedPicturesMatchPixmansBilinearFilter) {
+  std::mt19937 rng(2);
+  const int tw = 64, th = 48;
+  std::vector<uint32_t> px(tw * th);
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < tw; ++x)
+      px[y * tw + x] = premultiply(static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 5), static_cast<uint8_t>(rng()),
+                                   static_cast<uint8_t>((x + y) % 7 == 0 ? 90 : 255));
+  Texture* tex = Texture::createWithPixels(tw, th, px);
+  for (float angle : {17.f, 90.f, -133.f}) {
+    for (uint8_t opacity : {uint8_t(255), uint8_t(140)}) {
+      SCOPED_TRACE(std::to_string(angle) + " / " + std::to_string(opacity));
+      Texture* ours = Texture::create(128, 128);
+      ours->clear({30, 60, 90, 255});
+      Sprite* s = Sprite::createWithTexture(tex);
+      s->setPosition(61.3f, 66.8f);
+      s->setRotation(angle);
+      s->setScale(1.3f, 0.9f);
+      s->setOpacity(opacity);
+      Compositor(ours).drawTree(s);
+
+      // The same draw through pixman's own affine path.
+      Texture* ref = Texture::create(128, 128);
+      ref->clear({30, 60, 90, 255});
+      Affine m = Affine{1, 0, 0, -1, 0, 128} * s->nodeToParentTransform() * Affine{1, 0, 0, -1, 0, double(th)};
+      Affine inv = m.inverse();
+      pixman_transform_t t;
+      pixman_transform_init_identity(&t);
+      t.matrix[0][0] = pixman_double_to_fixed(inv.a);
+      t.matrix[0][1] = pixman_double_to_fixed(inv.c);
+      t.matrix[0][2] = pixman_double_to_fixed(inv.tx);
+      t.matrix[1][0] = pixman_double_to_fixed(inv.b);
+      t.matrix[1][1] = pixman_double_to_fixed(inv.d);
+      t.matrix[1][2] = pixman_double_to_fixed(inv.ty);
+      pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, tw, th, tex->pixels(), tw * 4);
+      pixman_image_set_transform(src, &t);
+      pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+      pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>(opacity * 257)};
+      pixman_image_t* mask = pixman_image_create_solid_fill(&alpha);
+      pixman_image_composite32(PIXMAN_OP_OVER, src, mask, ref->image(), 0, 0, 0, 0, 0, 0, 128, 128);
+      pixman_image_unref(mask);
+      pixman_image_unref(src);
+
+      int worst = 0;
+      for (int i = 0; i < 128 * 128; ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+          worst = std::max(worst, std::abs(int((ours->pixels()[i] >> shift) & 0xff) - int((ref->pixels()[i] >> shift) & 0xff)));
+      // Both filters weigh with 7 bits; they round in different places.
+      EXPECT_LE(worst, 5) << "largest channel difference from the reference";
+    }
   }
 }
 
