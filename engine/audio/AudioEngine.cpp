@@ -1,0 +1,95 @@
+#include "engine/audio/AudioEngine.h"
+
+#include "engine/audio/MixerBackend.h"
+#include "engine/audio/SilentBackend.h"
+#include "engine/system/Files.h"
+#include "engine/system/Log.h"
+
+namespace engine {
+
+AudioEngine& AudioEngine::get() {
+  static AudioEngine a;
+  return a;
+}
+
+AudioEngine::AudioEngine() : backend_(std::make_unique<SilentBackend>()) {}
+
+AudioEngine::~AudioEngine() = default;
+
+void AudioEngine::useBackend(Backend backend) {
+  AudioEngine& a = get();
+  // The old backend goes first, so the mixer has closed the device before a new one may open it.
+  a.backend_.reset();
+  a.chosen_ = backend;
+  if (backend == Backend::Mixer)
+    a.backend_ = std::make_unique<MixerBackend>();
+  else
+    a.backend_ = std::make_unique<SilentBackend>();
+}
+
+void AudioEngine::shutdown() {
+  useBackend(chosen_);
+}
+
+std::string AudioEngine::locate(const std::string& file) {
+  std::string path = Files::get().fullPathForFilename(file);
+  if (path.empty()) return "";  // a name outside the assets is logged by Files
+  if (!Files::get().isFileExist(path)) {
+    log("audio: missing sound %s", file.c_str());
+    return "";
+  }
+  return path;
+}
+
+void AudioEngine::preloadBackgroundMusic(const std::string& file) {
+  trace::emit("sound", "music preload " + file);
+  backend_->preloadMusic(file, locate(file));
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+  trace::emit("sound", "music play " + file + (loop ? " loop" : ""));
+  backend_->playMusic(file, locate(file), loop);
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+  trace::emit("sound", "music pause");
+  backend_->pauseMusic();
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+  trace::emit("sound", "music resume");
+  backend_->resumeMusic();
+}
+
+void AudioEngine::stopBackgroundMusic() {
+  trace::emit("sound", "music stop");
+  backend_->stopMusic();
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const {
+  return backend_->isMusicPlaying();
+}
+
+void AudioEngine::preloadEffect(const std::string& file) {
+  backend_->preloadEffect(file, locate(file));
+}
+
+unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+  trace::emit("sound", "effect " + file);
+  if (!backend_->playEffect(file, locate(file), loop, pitch, pan, gain)) return 0;
+  return ++lastEffectId_;
+}
+
+void AudioEngine::stopAllEffects() {
+  backend_->stopAllEffects();
+}
+
+const std::vector<std::string>& AudioEngine::recordedCalls() const {
+  return backend_->recordedCalls();
+}
+
+void AudioEngine::clearRecordedCalls() {
+  backend_->clearRecordedCalls();
+}
+
+}  // namespace engine

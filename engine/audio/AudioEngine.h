@@ -1,0 +1,73 @@
+// Background music and sound effects for the game, behind one interface.
+//
+// Two backends play them: the mixer (SDL2_mixer, the real sound) and a silent
+// one that plays nothing and writes down every call as a line of text, so tests
+// and headless runs can check what was asked for. The silent one is the
+// default; the desktop window turns the mixer on. Whatever the backend, every
+// music call and every effect played also goes to the trace as a "sound" line.
+//
+// Sounds are asset names. A missing sound costs one log line and silence; it
+// never stops the game.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioBackend;
+
+enum class Backend { Silent, Mixer };
+
+class AudioEngine {
+ public:
+  static AudioEngine& get();
+
+  // Switches backend; the old one stops its sounds and lets go of the device.
+  // The mixer opens the sound device lazily, at its first call; if no device can
+  // be opened it logs one line and carries on as the silent backend.
+  static void useBackend(Backend backend);
+  Backend backend() const { return chosen_; }
+  // Stops everything and frees the sounds and the device (end of the program).
+  void shutdown();
+
+  // --- background music: one tune at a time ---------------------------------------
+  void preloadBackgroundMusic(const std::string& file);
+  // Replaces whatever tune was playing.
+  void playBackgroundMusic(const std::string& file, bool loop);
+  // Harmless when nothing plays.
+  void pauseBackgroundMusic();
+  // Continues where the tune was paused.
+  void resumeBackgroundMusic();
+  void stopBackgroundMusic();
+  // True while a tune is playing and not paused.
+  bool isBackgroundMusicPlaying() const;
+
+  // --- effects ----------------------------------------------------------------------
+  void preloadEffect(const std::string& file);
+  // pitch: 1 is as recorded (the mixer cannot change it and plays it as recorded);
+  // pan: -1 left .. 1 right; gain: 0 .. 1. Returns an id for the sound started,
+  // 0 when nothing could be played.
+  unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1, float pan = 0, float gain = 1);
+  void stopAllEffects();
+
+  // The calls the silent backend has seen, oldest first, e.g. "music play mainbg.mp3 loop".
+  // The mixer records only while it stands in for a missing device.
+  const std::vector<std::string>& recordedCalls() const;
+  void clearRecordedCalls();
+
+ private:
+  AudioEngine();
+  ~AudioEngine();
+  AudioEngine(const AudioEngine&) = delete;
+  AudioEngine& operator=(const AudioEngine&) = delete;
+  // The full path of an existing sound, or "" after one log line.
+  static std::string locate(const std::string& file);
+
+  Backend chosen_ = Backend::Silent;
+  std::unique_ptr<AudioBackend> backend_;
+  unsigned lastEffectId_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#include "engine/audio/MixerBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/system/Log.h"
+
+namespace engine {
+
+namespace {
+// Enough for every click of a busy step to overlap the others.
+constexpr int kChannels = 32;
+// About 23 ms at 44.1 kHz: a click follows the finger without starving the device.
+constexpr int kBufferFrames = 1024;
+}  // namespace
+
+bool MixerBackend::open() {
+  if (device_ != Device::Unopened) return device_ == Device::Open;
+  device_ = Device::Missing;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log("audio: no sound device (%s); sounds are silent", SDL_GetError());
+    return false;
+  }
+  // MP3 support is a plug-in of SDL_mixer; without it loading a tune fails and says so.
+  Mix_Init(MIX_INIT_MP3);
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+    log("audio: no sound device (%s); sounds are silent", Mix_GetError());
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_AllocateChannels(kChannels);
+  device_ = Device::Open;
+  return true;
+}
+
+MixerBackend::~MixerBackend() {
+  if (device_ != Device::Open) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
+  for (auto& [path, m] : musics_) Mix_FreeMusic(m);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Music* MixerBackend::music(const std::string& path) {
+  if (path.empty()) return nullptr;
+  if (auto it = musics_.find(path); it != musics_.end()) return it->second;
+  Mix_Music* m = Mix_LoadMUS(path.c_str());
+  // A file that will not decode is logged each time it is asked for, like a missing one.
+  if (!m) {
+    log("audio: cannot read music %s: %s", path.c_str(), Mix_GetError());
+    return nullptr;
+  }
+  return musics_[path] = m;
+}
+
+Mix_Chunk* MixerBackend::chunk(const std::string& path) {
+  if (path.empty()) return nullptr;
+  if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
+  Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+  if (!c) {
+    log("audio: cannot read effect %s: %s", path.c_str(), Mix_GetError());
+    return nullptr;
+  }
+  return chunks_[path] = c;
+}
+
+void MixerBackend::preloadMusic(const std::string& name, const std::string& path) {
+  if (!open()) return fallback_.preloadMusic(name, path);
+  music(path);
+}
+
+void MixerBackend::playMusic(const std::string& name, const std::string& path, bool loop) {
+  if (!open()) return fallback_.playMusic(name, path, loop);
+  Mix_HaltMusic();
+  Mix_Music* m = music(path);
+  // SDL_mixer loops inside the decoder (mpg123 seeks back to the start), so
+  // the join is as clean as the decoder's handling of the MP3's gapless header.
+  if (m && Mix_PlayMusic(m, loop ? -1 : 1) != 0) log("audio: cannot play music %s: %s", path.c_str(), Mix_GetError());
+}
+
+void MixerBackend::pauseMusic() {
+  if (!open()) return fallback_.pauseMusic();
+  Mix_PauseMusic();
+}
+
+void MixerBackend::resumeMusic() {
+  if (!open()) return fallback_.resumeMusic();
+  Mix_ResumeMusic();
+}
+
+void MixerBackend::stopMusic() {
+  if (!open()) return fallback_.stopMusic();
+  Mix_HaltMusic();
+}
+
+bool MixerBackend::isMusicPlaying() const {
+  switch (device_) {
+    case Device::Open:
+      return Mix_PlayingMusic() && !Mix_PausedMusic();
+    case Device::Missing:
+      return fallback_.isMusicPlaying();
+    case Device::Unopened:
+      break;
+  }
+  return false;
+}
+
+void MixerBackend::preloadEffect(const std::string& name, const std::string& path) {
+  if (!open()) return fallback_.preloadEffect(name, path);
+  chunk(path);
+}
+
+bool MixerBackend::playEffect(const std::string& name, const std::string& path, bool loop, float pitch, float pan,
+                              float gain) {
+  if (!open()) return fallback_.playEffect(name, path, loop, pitch, pan, gain);
+  // SDL_mixer has no pitch control: every effect plays as recorded.
+  Mix_Chunk* c = chunk(path);
+  if (!c) return false;
+  int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  if (channel < 0) return false;  // every channel busy: this click is dropped
+  // A channel keeps its panning and volume from the effect it played before.
+  float p = std::clamp(pan, -1.f, 1.f);
+  auto side = [](float f) { return static_cast<Uint8>(std::lround(255 * std::min(1.f, f))); };
+  Mix_SetPanning(channel, side(1 - p), side(1 + p));
+  Mix_Volume(channel, static_cast<int>(std::lround(MIX_MAX_VOLUME * std::clamp(gain, 0.f, 1.f))));
+  return true;
+}
+
+void MixerBackend::stopAllEffects() {
+  if (!open()) return fallback_.stopAllEffects();
+  Mix_HaltChannel(-1);
+}
+
+}  // namespace engine

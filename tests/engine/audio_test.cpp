@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/system/Files.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class Audio : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Files::get().setAssetRoot(GLACETTE_ASSET_DIR);
+    Files::get().setWritableFolder((std::filesystem::temp_directory_path() / "glacette-audio-test").string());
+    AudioEngine::useBackend(Backend::Silent);
+  }
+  void TearDown() override {
+    AudioEngine::useBackend(Backend::Silent);
+    if (savedDriver)
+      setenv("SDL_AUDIODRIVER", savedDriver->c_str(), 1);
+    else
+      unsetenv("SDL_AUDIODRIVER");
+    EngineTest::TearDown();
+  }
+  // SDL reads the driver name when the mixer opens the device, at its first call.
+  void useMixerWithDriver(const char* driver) {
+    if (const char* d = std::getenv("SDL_AUDIODRIVER")) savedDriver = d;
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    AudioEngine::useBackend(Backend::Mixer);
+  }
+  std::vector<std::string> soundTrace() const {
+    std::vector<std::string> out;
+    for (const auto& l : traceLines)
+      if (auto at = l.find(" sound "); at != std::string::npos) out.push_back(l.substr(at + 7));
+    return out;
+  }
+  // A file that exists but holds no sound, where the game may name it by full path.
+  std::string garbageFile() const {
+    std::string path = Files::get().writablePath() + "noise.mp3";
+    std::ofstream(path, std::ios::binary) << "ID3 this is not an mpeg stream \x01\x02\x03\xff\xfb";
+    return path;
+  }
+  std::optional<std::string> savedDriver;
+};
+
+TEST_F(Audio, MusicCallsAreRecordedAndTracedInOrder) {
+  AudioEngine& a = AudioEngine::get();
+  a.pauseBackgroundMusic();  // nothing plays yet: harmless
+  EXPECT_FALSE(a.isBackgroundMusicPlaying());
+  a.resumeBackgroundMusic();
+  EXPECT_FALSE(a.isBackgroundMusicPlaying()) << "resume without a paused tune starts nothing";
+
+  a.preloadBackgroundMusic("mainbg.mp3");
+  a.playBackgroundMusic("mainbg.mp3", true);
+  EXPECT_TRUE(a.isBackgroundMusicPlaying());
+  a.pauseBackgroundMusic();
+  EXPECT_FALSE(a.isBackgroundMusicPlaying());
+  a.pauseBackgroundMusic();
+  a.resumeBackgroundMusic();
+  EXPECT_TRUE(a.isBackgroundMusicPlaying());
+  a.stopBackgroundMusic();
+  EXPECT_FALSE(a.isBackgroundMusicPlaying());
+
+  Calls expected = {"music pause",
+                    "music resume",
+                    "music preload mainbg.mp3",
+                    "music play mainbg.mp3 loop",
+                    "music pause",
+                    "music pause",
+                    "music resume",
+                    "music stop"};
+  EXPECT_EQ(a.recordedCalls(), expected);
+  EXPECT_EQ(soundTrace(), expected);
+  EXPECT_TRUE(logLines.empty());
+
+  a.clearRecordedCalls();
+  a.playBackgroundMusic("mainbg.mp3", false);
+  EXPECT_EQ(a.recordedCalls(), Calls{"music play mainbg.mp3"});
+}
+
+TEST_F(Audio, EffectsAreRecordedWithTheirSettingsAndTraced) {
+  AudioEngine& a = AudioEngine::get();
+  a.preloadEffect("Button_Click.mp3");
+  unsigned first = a.playEffect("Button_Click.mp3");
+  unsigned second = a.playEffect("Button_Click.mp3", true, 1.5f, -1, 0.25f);
+  a.stopAllEffects();
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(second, 0u);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(a.recordedCalls(),
+            (Calls{"effect preload Button_Click.mp3", "effect play Button_Click.mp3",
+                   "effect play Button_Click.mp3 loop pitch 1.5 pan -1 gain 0.25", "effect stop all"}));
+  EXPECT_EQ(soundTrace(), (Calls{"effect Button_Click.mp3", "effect Button_Click.mp3"}))
+      << "only plays are traced among effect calls";
+}
+
+// Every call that names a missing or unreadable sound: one log line each, silence, no crash.
+void callEverythingWith(const std::string& file) {
+  AudioEngine& a = AudioEngine::get();
+  a.preloadBackgroundMusic(file);
+  a.playBackgroundMusic(file, true);
+  EXPECT_FALSE(a.isBackgroundMusicPlaying()) << file;
+  a.pauseBackgroundMusic();
+  a.resumeBackgroundMusic();
+  EXPECT_FALSE(a.isBackgroundMusicPlaying()) << file;
+  a.preloadEffect(file);
+  EXPECT_EQ(a.playEffect(file), 0u) << file;
+}
+
+TEST_F(Audio, MissingSoundsAreLoggedAndSilentOnTheSilentBackend) {
+  for (std::string file : {"no_such_tune.mp3", "../outside.mp3", "fonts"}) {
+    logLines.clear();
+    callEverythingWith(file);
+    EXPECT_EQ(logLines.size(), 4u) << file << ": one line per call that names it";
+  }
+  EXPECT_NE(AudioEngine::get().recordedCalls().front().find("no_such_tune.mp3"), std::string::npos)
+      << "the call is still recorded";
+  EXPECT_TRUE(traced("sound effect no_such_tune.mp3"));
+}
+
+TEST_F(Audio, TheMixerPlaysIntoTheDummyDriver) {
+  useMixerWithDriver("dummy");
+  AudioEngine& a = AudioEngine::get();
+  EXPECT_FALSE(a.isBackgroundMusicPlaying()) << "nothing opened, nothing plays";
+  a.pauseBackgroundMusic();
+  a.preloadBackgroundMusic("mainbg.mp3");
+  a.playBackgroundMusic("mainbg.mp3", true);
+  ASSERT_TRUE(logLines.empty()) << logLines.front();
+  EXPECT_TRUE(a.isBackgroundMusicPlaying());
+  a.pauseBackgroundMusic();
+  EXPECT_FALSE(a.isBackgroundMusicPlaying());
+  a.resumeBackgroundMusic();
+  EXPECT_TRUE(a.isBackgroundMusicPlaying());
+
+  a.preloadEffect("Button_Click.mp3");
+  EXPECT_NE(a.playEffect("Button_Click.mp3", false, 1, 0.5f, 0.5f), 0u);
+  EXPECT_NE(a.playEffect("Button_Click.mp3", true), 0u);
+  a.stopAllEffects();
+
+  a.stopBackgroundMusic();
+  EXPECT_FALSE(a.isBackgroundMusicPlaying());
+  a.playBackgroundMusic("mainbg.mp3", false);
+  EXPECT_TRUE(a.isBackgroundMusicPlaying());
+  EXPECT_TRUE(a.recordedCalls().empty()) << "a working mixer keeps no record";
+  EXPECT_TRUE(traced("sound music play mainbg.mp3 loop"));
+  EXPECT_TRUE(traced("sound effect Button_Click.mp3"));
+
+  // A play that fails still stops the tune before it, as one that works would.
+  for (std::string file : {std::string("no_such_tune.mp3"), garbageFile()}) {
+    logLines.clear();
+    callEverythingWith(file);
+    EXPECT_EQ(logLines.size(), 4u) << file;
+  }
+}
+
+TEST_F(Audio, TheMixerWithoutADeviceLogsOnceAndActsSilent) {
+  useMixerWithDriver("no-such-sound-driver");
+  AudioEngine& a = AudioEngine::get();
+  a.preloadBackgroundMusic("mainbg.mp3");
+  a.playBackgroundMusic("mainbg.mp3", true);
+  a.pauseBackgroundMusic();
+  EXPECT_FALSE(a.isBackgroundMusicPlaying());
+  a.resumeBackgroundMusic();
+  EXPECT_TRUE(a.isBackgroundMusicPlaying());
+  EXPECT_NE(a.playEffect("Button_Click.mp3"), 0u);
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find("no sound device"), std::string::npos) << logLines[0];
+  EXPECT_EQ(a.recordedCalls(), (Calls{"music preload mainbg.mp3", "music play mainbg.mp3 loop", "music pause",
+                                      "music resume", "effect play Button_Click.mp3"}));
+  EXPECT_EQ(a.backend(), Backend::Mixer);
+
+  logLines.clear();
+  callEverythingWith("no_such_tune.mp3");
+  EXPECT_EQ(logLines.size(), 4u);
+}
+
+}  // namespace
