@@ -122,6 +122,11 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const TouchList& touches
         continue;
       }
       auto claimed = std::find(one->claimed_.begin(), one->claimed_.end(), t->getId());
+      if (phase == TouchPhase::Began && claimed != one->claimed_.end()) {
+        // A claim whose end never arrived (input was off when the finger lifted) is stale.
+        one->claimed_.erase(claimed);
+        claimed = one->claimed_.end();
+      }
       if (phase == TouchPhase::Began) {
         if (one->onTouchBegan && one->onTouchBegan(t)) {
           one->claimed_.push_back(t->getId());

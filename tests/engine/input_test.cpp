@@ -224,3 +224,32 @@ TEST_F(Input, AReplacementDuringATransitionCutsItShortAndGivesInputBack) {
 }
 
 }  // namespace
+
+namespace {
+
+class InputClaims : public testing_support::EngineTest {};
+
+TEST_F(InputClaims, AClaimWhoseEndWasMissedDoesNotSwallowTheNextTouch) {
+  Scene* s = runScene();
+  Node* button = Node::create();
+  s->addChild(button, 1);
+  auto* one = TouchOneByOneListener::create();
+  one->setSwallowTouches(true);
+  one->onTouchBegan = [](Touch* t) { return t->getLocation().x < 100; };
+  Engine::get().eventDispatcher().addEventListenerWithSceneGraphPriority(one, button);
+  Node* screen = Node::create();
+  s->addChild(screen);
+  int ended = 0;
+  auto* all = TouchAllAtOnceListener::create();
+  all->onTouchesEnded = [&ended](const TouchList&) { ++ended; };
+  Engine::get().eventDispatcher().addEventListenerWithSceneGraphPriority(all, screen);
+
+  down(50, 50);  // claimed by the button
+  Engine::get().eventDispatcher().setEnabled(false);
+  up(50, 50);  // lost while input is off
+  Engine::get().eventDispatcher().setEnabled(true);
+  tap(500, 50);  // the same finger id, elsewhere: the screen hears it
+  EXPECT_EQ(ended, 1);
+}
+
+}  // namespace
