@@ -16,7 +16,9 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/RenderTarget.h"
+#include "engine/system/Files.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/Png.h"
@@ -76,6 +78,7 @@ struct Frame {
 
 Frame buildOurs() {
   Engine::get().reset();
+  Files::get().setAssetRoot(GLACETTE_ASSET_DIR);
   Engine::get().setRenderView(RenderView::create("bench", {kW, kH}));
   Engine::get().getRenderView()->setDesignResolutionSize(kW, kH, FitPolicy::ExactFit);
   Scene* scene = Scene::create();
@@ -91,12 +94,11 @@ Frame buildOurs() {
     s->setOpacity(static_cast<uint8_t>(places[i].opacity * 255));
     scene->addChild(s);
   }
-  Sprite* text = Sprite::createWithTexture(Texture::createWithPixels(520, 60, blob(60, 99).size() ? [] {
-    std::vector<uint32_t> px(520 * 60);
-    for (int y = 0; y < 60; ++y)
-      for (int x = 0; x < 520; ++x) px[y * 520 + x] = ((x / 6 + y / 10) % 3 == 0) ? 0xff000000u : 0;
-    return px;
-  }() : std::vector<uint32_t>{}));
+  Label* text = Label::create("Please cut the mango from left to right!", "fonts/Marker Felt.ttf", 40);
+  text->setDimensions(560, 120);
+  text->setHorizontalAlignment(TextHAlign::Center);
+  text->setVerticalAlignment(TextVAlign::Center);
+  text->setColor(Color3B::black());
   text->setPosition(384, 110);
   scene->addChild(text);
   RenderTarget* canvas = RenderTarget::create(kW, kH);
