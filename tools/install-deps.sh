@@ -13,7 +13,7 @@ packages=(
   xvfb xauth
 )
 if [[ "${1:-}" == "--tools" ]]; then
-  packages+=(python3-cairo sox libsox-fmt-mp3 lame mpg123 fonts-sil-andika imagemagick)
+  packages+=(python3-cairo python3-pil sox libsox-fmt-mp3 lame mpg123 fonts-sil-andika imagemagick)
 fi
 
 missing=()

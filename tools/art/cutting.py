@@ -1,0 +1,170 @@
+"""Step 1: the plate, the fruit in its four stages, the dotted cut guide and the knife.
+
+Layout facts that fix the pictures:
+- the whole and topped fruit stand at (391, 520): 300 x 280 spans design 380..660, so the
+  top guide at height 582 crosses it 78 px below its top, through the cap;
+- the halves stand at 290 and 492 (202 apart), so a half is 180 wide and the two never
+  touch; the half guides sit 6 px left of each half's middle, so the second cut does too;
+- the guide is 320 long (it spans the fruit, and the knife's 245..505 sweep) and 60 thick,
+  a fair strip to stroke with a finger, since its height is the sensitive strip;
+- the plate at (384, 440) reaches from 260 to 620, under every piece.
+"""
+
+import math
+
+import fruit
+from style import (Canvas, FLAVOURS, PALETTES, hexc, vgrad, rgrad, lgrad, fill, stroke, ellipse, rrect, polygon,
+                   paint_shape, gloss, drop_shadow, save)
+
+FW, FH = 300, 280          # whole and topped fruit
+CUT_ROW = 660 - 582        # top guide, in the fruit picture's rows
+HW, HH = 180, 230          # a half, and the two quarters of a half
+HALF_GAP_X = HW / 2 - 6    # where the half's own guide crosses it
+
+
+def draw_whole(ctx, fl):
+    fruit.whole(ctx, fl, FW / 2, FH / 2, 280, 268)
+
+
+def row_extent(fl, y):
+    cv = Canvas(FW, FH)
+    draw_whole(cv.ctx, fl)
+    cv.surface.flush()
+    data = cv.surface.get_data()
+    stride = cv.surface.get_stride()
+    xs = [x for x in range(FW) if data[y * stride + x * 4 + 3] > 128]
+    return (min(xs), max(xs)) if xs else (FW * 0.2, FW * 0.8)
+
+
+def full(fl):
+    cv = Canvas(FW, FH)
+    draw_whole(cv.ctx, fl)
+    save(cv, "%s_full.png" % fl)
+
+
+def uppercut(fl):
+    cv = Canvas(FW, FH)
+    c = cv.ctx
+    if fl == "chocolate":
+        # the wrapper is gone: the bare bar, its top broken off along the guide
+        w, h = 280 * 0.7, 268
+        c.save()
+        c.rectangle(0, CUT_ROW, FW, FH)
+        c.clip()
+        fruit.chocolate_squares(c, FW / 2, FH / 2, w, h)
+        c.restore()
+        p = PALETTES["chocolate"]
+        pts = [(FW / 2 - w / 2, CUT_ROW + 8)]
+        for i in range(9):
+            pts.append((FW / 2 - w / 2 + (i + 0.5) * w / 9, CUT_ROW + (0 if i % 2 else 10)))
+        pts.append((FW / 2 + w / 2, CUT_ROW + 8))
+        pts += [(FW / 2 + w / 2, CUT_ROW + 24), (FW / 2 - w / 2, CUT_ROW + 24)]
+        fill(c, lambda cc: polygon(cc, pts), vgrad(CUT_ROW, CUT_ROW + 24, p.flesh_light, p.flesh))
+    else:
+        c.save()
+        c.rectangle(0, CUT_ROW, FW, FH)
+        c.clip()
+        draw_whole(c, fl)
+        c.restore()
+        x0, x1 = row_extent(fl, CUT_ROW + 2)
+        cx, rx = (x0 + x1) / 2, (x1 - x0) / 2
+        face = lambda cc: ellipse(cc, cx, CUT_ROW, rx, 16)
+        fruit.flesh_face(c, fl, face, cx, CUT_ROW, rx, 16, "top")
+    save(cv, "%s_uppercut.png" % fl)
+
+
+def half(fl):
+    cv = Canvas(HW, HH)
+    if fl == "chocolate":
+        fruit.chocolate_squares(cv.ctx, HW / 2, HH / 2, HW * 0.8, HH * 0.9)
+    else:
+        fruit.section(cv.ctx, fl, HW / 2, HH / 2 + 2, HW - 8, HH - 10)
+    save(cv, "%s_half.png" % fl)
+
+
+def half_half(fl):
+    """The half cut once more: its two quarters pulled a little apart along the guide."""
+    src = Canvas(HW, HH)
+    if fl == "chocolate":
+        fruit.chocolate_squares(src.ctx, HW / 2, HH / 2, HW * 0.8, HH * 0.9)
+    else:
+        fruit.section(src.ctx, fl, HW / 2, HH / 2 + 2, HW - 16, HH - 10)
+    cv = Canvas(HW, HH)
+    c = cv.ctx
+    for x0, x1, dx in ((0, HALF_GAP_X, -6), (HALF_GAP_X, HW, 6)):
+        c.save()
+        c.rectangle(x0 + dx, 0, x1 - x0, HH)
+        c.clip()
+        c.set_source_surface(src.surface, dx, 0)
+        c.paint()
+        c.restore()
+    # the fresh cut faces
+    for x, dx in ((HALF_GAP_X - 6, -1), (HALF_GAP_X + 6, 1)):
+        stroke(c, lambda cc: (cc.move_to(x, 14), cc.line_to(x, HH - 20)), (1, 1, 1, 0.35), 3)
+    save(cv, "%s_half_half.png" % fl)
+
+
+def plate():
+    w, h = 640, 360
+    cv = Canvas(w, h)
+    c = cv.ctx
+    drop_shadow(c, w / 2, h / 2 + 14, w / 2 - 6, h / 2 - 12, 0.3)
+    paint_shape(c, lambda cc: ellipse(cc, w / 2, h / 2 - 4, w / 2 - 8, h / 2 - 16),
+                vgrad(0, h, hexc("#ffffff"), hexc("#e7eef5")), hexc("#9fb3c8"), 3)
+    # coloured rim band and a plain well
+    stroke(c, lambda cc: ellipse(cc, w / 2, h / 2 - 4, w / 2 - 40, h / 2 - 40), hexc("#8fd3f4"), 8)
+    for i in range(24):
+        a = 2 * math.pi * i / 24
+        x, y = w / 2 + math.cos(a) * (w / 2 - 24), h / 2 - 4 + math.sin(a) * (h / 2 - 28)
+        fill(c, lambda cc: ellipse(cc, x, y, 7, 5), hexc("#ff9fb2") if i % 2 else hexc("#ffd56a"))
+    fill(c, lambda cc: ellipse(cc, w / 2, h / 2 + 4, w / 2 - 70, h / 2 - 66),
+         rgrad(w / 2, h / 2, w / 2 - 70, hexc("#f4f8fb"), hexc("#dde7f0")))
+    gloss(c, w * 0.3, h * 0.25, 90, 18, 0.6, -0.1)
+    save(cv, "PA_Plate_bg_1.png", palette=True)
+
+
+def dotted_line():
+    w, h = 320, 60
+    cv = Canvas(w, h)
+    c = cv.ctx
+    # a faint band shows the strip the finger may use; the dots show the cut itself
+    fill(c, lambda cc: rrect(cc, 2, h / 2 - 12, w - 4, 24, 12), (1, 1, 1, 0.22))
+    n = 13
+    for i in range(n):
+        x = 14 + i * (w - 28) / (n - 1)
+        paint_shape(c, lambda cc: ellipse(cc, x, h / 2, 8, 8), hexc("#ffffff"), hexc("#e0506c"), 2.5)
+    save(cv, "DotedLine.png", palette=True)
+
+
+def knife():
+    """Handle at the left, 30 % down from the top: the anchor (0, 0.7) sits on its end."""
+    w, h = 280, 90
+    cv = Canvas(w, h)
+    c = cv.ctx
+    hy = h * 0.3
+    blade = lambda cc: (cc.move_to(92, hy - 14), cc.line_to(250, hy - 14),
+                        cc.curve_to(268, hy - 12, 276, hy - 6, 277, hy + 2),
+                        cc.curve_to(250, hy + 40, 180, h - 6, 110, h - 4),
+                        cc.line_to(92, h - 6), cc.close_path())
+    paint_shape(c, blade, lgrad(0, hy - 14, 0, h, hexc("#f5f8fb"), hexc("#c9d3dd"), hexc("#9aa7b4")), hexc("#5f6b78"), 2.5)
+    stroke(c, lambda cc: (cc.move_to(112, h - 10), cc.curve_to(180, h - 12, 240, hy + 34, 270, hy + 6)),
+           (1, 1, 1, 0.8), 2)
+    gloss(c, 170, hy, 60, 8, 0.6)
+    paint_shape(c, lambda cc: rrect(cc, 80, hy - 20, 18, 48, 6), hexc("#c9d3dd"), hexc("#5f6b78"), 2)
+    paint_shape(c, lambda cc: rrect(cc, 3, hy - 16, 82, 32, 14),
+                vgrad(hy - 16, hy + 16, hexc("#ff8fa3"), hexc("#e0506c"), hexc("#b83550")), hexc("#7a2436"), 2.5)
+    for x in (24, 48):
+        fill(c, lambda cc: ellipse(cc, x, hy, 4.5, 4.5), hexc("#ffe3ea"))
+    gloss(c, 40, hy - 8, 30, 5, 0.6)
+    save(cv, "knife.png", palette=True)
+
+
+def make():
+    for fl in FLAVOURS:
+        full(fl)
+        uppercut(fl)
+        half(fl)
+        half_half(fl)
+    plate()
+    dotted_line()
+    knife()

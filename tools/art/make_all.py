@@ -1,0 +1,37 @@
+"""Remakes every picture of the game into assets/, the same bytes on every run.
+
+    /usr/bin/python3 tools/art/make_all.py [--out DIR]
+"""
+
+import os
+import sys
+
+sys.dont_write_bytecode = True  # keep tools/ free of caches
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import style  # noqa: E402
+import backgrounds  # noqa: E402
+import cutting  # noqa: E402
+import buttons  # noqa: E402
+import bench  # noqa: E402
+import mould  # noqa: E402
+import serving  # noqa: E402
+import juicer  # noqa: E402
+import toppings  # noqa: E402
+
+MODULES = [backgrounds, cutting, buttons, bench, mould, serving, juicer, toppings]
+
+
+def main():
+    # --out DIR writes elsewhere, e.g. to compare a fresh run with the committed pictures
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        style.OUT_DIR = os.path.abspath(sys.argv[2])
+    os.makedirs(style.OUT_DIR, exist_ok=True)
+    for m in MODULES:
+        m.make()
+        print("made", m.__name__)
+
+
+if __name__ == "__main__":
+    main()
