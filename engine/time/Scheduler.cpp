@@ -61,8 +61,10 @@ void Scheduler::update(double dt) {
     if (t->dead || t->paused || t->fresh) continue;
     t->elapsed += dt;
     while (!t->dead && !t->paused && t->elapsed + kTimeEpsilon >= t->nextAt) {
-      float since = static_cast<float>(t->nextAt - t->lastAt);
-      t->lastAt = t->nextAt;
+      // An every-frame timer is told the frame's length; others their interval (or delay).
+      double now = t->interval <= 0 ? t->elapsed : t->nextAt;
+      float since = static_cast<float>(now - t->lastAt);
+      t->lastAt = now;
       ++t->fired;
       bool last = t->repeat != Node::kRepeatForever && t->fired > t->repeat;
       if (last) t->dead = true;
@@ -71,7 +73,6 @@ void Scheduler::update(double dt) {
       if (t->interval <= 0) {
         // An every-frame timer runs once per frame, however long the frame.
         t->nextAt = t->elapsed + kTimeEpsilon * 2;
-        t->lastAt = t->elapsed;
         break;
       }
       t->nextAt += t->interval;

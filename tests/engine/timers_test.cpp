@@ -16,6 +16,8 @@ class Ticker : public Node {
   ~Ticker() override { --alive; }
   void once(float) { onceAt.push_back(Engine::get().time()); }
   void tick(float) { tickAt.push_back(Engine::get().time()); }
+  void frame(float dt) { frames.push_back(dt); }
+  std::vector<float> frames;
   std::vector<double> onceAt, tickAt;
 };
 int Ticker::alive = 0;
@@ -91,6 +93,16 @@ TEST_F(Timers, RepeatCountAndDelay) {
   ASSERT_EQ(t->tickAt.size(), 3u);
   EXPECT_NEAR(t->tickAt[0], 1.0, 1e-9);
   EXPECT_NEAR(t->tickAt[2], 2.0, 1e-9);
+}
+
+TEST_F(Timers, AnEveryFrameTimerRunsOncePerFrameAndIsToldTheFramesLength) {
+  Ticker* t = live();
+  t->schedule(&Ticker::frame, 0);
+  for (double dt : {0.016, 0.05, 0.002}) Engine::get().mainLoop(dt);
+  ASSERT_EQ(t->frames.size(), 3u);
+  EXPECT_NEAR(t->frames[0], 0.016, 1e-6);
+  EXPECT_NEAR(t->frames[1], 0.05, 1e-6);
+  EXPECT_NEAR(t->frames[2], 0.002, 1e-6);
 }
 
 TEST_F(Timers, FreezeWhileTheLoopIsStopped) {

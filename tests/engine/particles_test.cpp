@@ -1,0 +1,374 @@
+// Particle emitters: reading the property-list file, how many particles are
+// alive over time in each mode, stop and restart, what a bad file gives, and
+// what a particle looks like on the picture.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/nodes/ParticleEmitter.h"
+#include "engine/render/Compositor.h"
+#include "engine/render/Png.h"
+#include "engine/render/TextureCache.h"
+#include "engine/system/Files.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Particles : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    dir = fs::temp_directory_path() / ("glacette-particles-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "assets");
+    Files::get().setAssetRoot((dir / "assets").string());
+    Files::get().setWritableFolder((dir / "data").string());
+    TextureCache::get().removeAllTextures();
+    std::vector<uint32_t> px(8 * 8, premultiply(255, 255, 255, 255));
+    ASSERT_TRUE(writePng((dir / "assets/dot.png").string(), 8, 8, px.data()));
+    scene = runScene();
+  }
+  void TearDown() override {
+    TextureCache::get().removeAllTextures();
+    EngineTest::TearDown();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / "assets" / name, std::ios::binary) << bytes;
+  }
+  // A property list of the dot texture with the given extra entries.
+  void writePlist(const std::string& name, const std::string& entries) {
+    writeFile(name,
+              "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>"
+              "<key>texture</key><string>dot.png</string>" +
+                  entries + "</dict></plist>\n");
+  }
+  // A live emitter from a property list of the dot texture.
+  ParticleEmitter* emitter(const std::string& entries, Vec2 at = {384, 512}) {
+    writePlist("test.plist", entries);
+    ParticleEmitter* e = ParticleEmitter::create("test.plist");
+    e->setPosition(at);
+    scene->addChild(e);
+    return e;
+  }
+
+  Texture* drawScene() {
+    Texture* canvas = Texture::create(768, 1024);
+    Compositor(canvas).drawTree(scene);
+    return canvas;
+  }
+  // Bounds of the pixels with any coverage, in design units (y up); empty when none.
+  static Rect inkBounds(const Texture& t) {
+    int x0 = t.width(), y0 = t.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x)
+        if (t.pixel(x, y) >> 24) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x);
+          y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    if (x1 < 0) return {};
+    return {static_cast<float>(x0), static_cast<float>(t.height() - 1 - y1), static_cast<float>(x1 - x0 + 1),
+            static_cast<float>(y1 - y0 + 1)};
+  }
+
+  fs::path dir;
+  Scene* scene = nullptr;
+};
+
+// One still particle in the middle of the screen, coloured `color` from birth to death.
+std::string stillDot(const std::string& color, float size, const std::string& extra = "") {
+  std::string s = std::to_string(size);
+  return "<key>mode</key><string>burst</string><key>count</key><integer>1</integer>"
+         "<key>life</key><real>10</real><key>speed</key><real>0</real>"
+         "<key>sizeStart</key><real>" +
+         s + "</real><key>sizeEnd</key><real>" + s +
+         "</real>"
+         "<key>colorStart</key><string>" +
+         color + "</string><key>colorEnd</key><string>" + color + "</string>" + extra;
+}
+
+TEST_F(Particles, TheGamesSparkleFileReadsAndBurstsOnce) {
+  Files::get().setAssetRoot(GLACETTE_ASSET_DIR);
+  ParticleEmitter* e = ParticleEmitter::create("startBlink.plist");
+  ASSERT_TRUE(e->isLoaded());
+  EXPECT_TRUE(logLines.empty()) << logLines.front();
+  const EmitterConfig c = e->config();
+  EXPECT_TRUE(c.burst);
+  EXPECT_GT(c.count, 0);
+  EXPECT_GT(c.life, c.lifeVar);
+  EXPECT_FALSE(c.additive);
+  EXPECT_EQ(e->getTexture()->width(), 128);
+
+  e->setPosition(384, 512);
+  scene->addChild(e);
+  advance(1.0 / 60);
+  EXPECT_EQ(e->particleCount(), static_cast<size_t>(c.count));
+  EXPECT_FALSE(e->isActive());
+  Rect ink = inkBounds(*drawScene());
+  EXPECT_GT(ink.size.width, 0);
+  EXPECT_TRUE(ink.containsPoint({384, 512})) << "the burst is around the emitter";
+
+  // Another emitter from the same file throws the very same particles.
+  RefPtr<Texture> first(drawScene());
+  e->removeFromParent();
+  ParticleEmitter* again = ParticleEmitter::create("startBlink.plist");
+  again->setPosition(384, 512);
+  scene->addChild(again);
+  advance(1.0 / 60);
+  Texture* second = drawScene();
+  EXPECT_TRUE(std::equal(first->pixels(), first->pixels() + 768 * 1024, second->pixels()));
+
+  advance(c.life + c.lifeVar);
+  EXPECT_EQ(again->particleCount(), 0u);
+  EXPECT_EQ(inkBounds(*drawScene()).size.width, 0);
+}
+
+TEST_F(Particles, ABurstThrowsCountOnItsFirstFrameAndNoMore) {
+  ParticleEmitter* e = emitter(
+      "<key>mode</key><string>burst</string><key>count</key><integer>20</integer>"
+      "<key>life</key><real>1</real>");
+  EXPECT_TRUE(e->isActive());
+  EXPECT_EQ(e->particleCount(), 0u);
+  advance(1.0 / 60);
+  EXPECT_EQ(e->particleCount(), 20u);
+  EXPECT_FALSE(e->isActive());
+  advance(0.5);
+  EXPECT_EQ(e->particleCount(), 20u);
+  advance(0.5);
+  EXPECT_EQ(e->particleCount(), 0u);
+  advance(2);
+  EXPECT_EQ(e->particleCount(), 0u);
+}
+
+TEST_F(Particles, AContinuousEmitterThrowsRateASecondForItsDuration) {
+  struct Case {
+    const char* name;
+    float rate, duration;
+    int count;
+    double after;
+    size_t alive;
+    bool active;
+  };
+  const Case cases[] = {
+      {"one second", 30, -1, 1000, 1.0, 30, true},
+      {"two and a half seconds", 30, -1, 1000, 2.5, 75, true},
+      {"ends after its duration", 30, 1.5, 1000, 3.0, 45, false},
+      {"count caps the alive", 30, -1, 10, 2.0, 10, true},
+      {"slow rate", 2, -1, 1000, 3.0, 6, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene->removeAllChildren();
+    ParticleEmitter* e = emitter(
+        "<key>mode</key><string>continuous</string><key>life</key><real>100</real>"
+        "<key>rate</key><real>" +
+        std::to_string(c.rate) + "</real><key>duration</key><real>" + std::to_string(c.duration) +
+        "</real><key>count</key><integer>" + std::to_string(c.count) + "</integer>");
+    advance(c.after);
+    EXPECT_EQ(e->particleCount(), c.alive);
+    EXPECT_EQ(e->isActive(), c.active);
+  }
+  // Uneven frames throw as many.
+  scene->removeAllChildren();
+  ParticleEmitter* e = emitter(
+      "<key>mode</key><string>continuous</string><key>life</key><real>100</real>"
+      "<key>rate</key><real>30</real><key>count</key><integer>1000</integer>");
+  advance(2.0, {0.05, 1.0 / 60, 0.1, 0.003});
+  EXPECT_EQ(e->particleCount(), 60u);
+}
+
+TEST_F(Particles, ParticlesDieAtTheEndOfTheirLife) {
+  ParticleEmitter* e = emitter(
+      "<key>count</key><integer>50</integer><key>life</key><real>0.5</real>"
+      "<key>lifeVar</key><real>0.2</real>");
+  advance(1.0 / 60);
+  ASSERT_EQ(e->particleCount(), 50u);
+  advance(0.28);  // the shortest life is 0.3
+  EXPECT_EQ(e->particleCount(), 50u);
+  advance(0.2);
+  size_t halfway = e->particleCount();
+  EXPECT_GT(halfway, 0u);
+  EXPECT_LT(halfway, 50u) << "lives are spread over [0.3, 0.7]";
+  advance(0.22);
+  EXPECT_EQ(e->particleCount(), 0u);
+}
+
+TEST_F(Particles, StopLetsTheLivingFinishAndResetStartsAfresh) {
+  ParticleEmitter* e = emitter(
+      "<key>mode</key><string>continuous</string><key>rate</key><real>60</real>"
+      "<key>life</key><real>0.5</real><key>count</key><integer>1000</integer>");
+  advance(1);
+  EXPECT_NEAR(static_cast<double>(e->particleCount()), 30, 1);
+  e->stopSystem();
+  EXPECT_FALSE(e->isActive());
+  advance(0.25);
+  EXPECT_GT(e->particleCount(), 0u) << "the alive finish their lives";
+  advance(0.3);
+  EXPECT_EQ(e->particleCount(), 0u);
+  advance(1);
+  EXPECT_EQ(e->particleCount(), 0u) << "a stopped emitter throws nothing";
+  e->resetSystem();
+  EXPECT_TRUE(e->isActive());
+  advance(1);
+  EXPECT_NEAR(static_cast<double>(e->particleCount()), 30, 1);
+
+  // The game's sparkle: created, stopped at once, and burst by each restart.
+  scene->removeAllChildren();
+  ParticleEmitter* b = emitter("<key>count</key><integer>12</integer><key>life</key><real>0.5</real>");
+  b->stopSystem();
+  advance(1);
+  EXPECT_EQ(b->particleCount(), 0u) << "stopped before its first frame, it never bursts";
+  b->resetSystem();
+  EXPECT_EQ(b->particleCount(), 12u) << "the burst comes at once";
+  advance(0.25);
+  b->resetSystem();
+  EXPECT_EQ(b->particleCount(), 12u) << "a restart replaces the old burst";
+  advance(0.3);
+  EXPECT_EQ(b->particleCount(), 12u) << "the new burst lives its full life";
+  advance(0.25);
+  EXPECT_EQ(b->particleCount(), 0u);
+}
+
+TEST_F(Particles, ABadFileGivesAnEmptyEmitterAndOneLogLine) {
+  const std::string good = "<key>count</key><integer>5</integer>";
+  std::string noise(600, '\0');
+  std::mt19937 rng(7);
+  for (char& ch : noise) ch = static_cast<char>(rng());
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty name: no file at all
+    bool exists;
+  };
+  const Case cases[] = {
+      {"missing", "", false},
+      {"zero-length", "", true},
+      {"truncated", "<?xml version=\"1.0\"?><plist><dict><key>texture</key><string>dot.png</str", true},
+      {"random bytes", noise, true},
+      {"wrong root element", "<html><dict><key>texture</key><string>dot.png</string></dict></html>", true},
+      {"no dictionary", "<plist><array><string>dot.png</string></array></plist>", true},
+      {"texture missing", "<plist><dict><key>texture</key><string>gone.png</string>" + good + "</dict></plist>", true},
+      {"texture corrupt", "<plist><dict><key>texture</key><string>bad.png</string>" + good + "</dict></plist>", true},
+      {"no texture named", "<plist><dict>" + good + "</dict></plist>", true},
+  };
+  writeFile("bad.png", "\x89PNG\r\n\x1a\n garbage");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "assets/bad.plist");
+    if (c.exists) writeFile("bad.plist", c.bytes);
+    logLines.clear();
+    ParticleEmitter* e = ParticleEmitter::create("bad.plist");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_FALSE(e->isLoaded());
+    EXPECT_FALSE(e->isActive());
+    scene->addChild(e);
+    advance(0.1);
+    e->resetSystem();
+    advance(0.1);
+    EXPECT_EQ(e->particleCount(), 0u);
+    EXPECT_EQ(inkBounds(*drawScene()).size.width, 0);
+    e->removeFromParent();
+  }
+}
+
+TEST_F(Particles, UnknownKeysAndOddValuesAreIgnored) {
+  ParticleEmitter* e = emitter(
+      "<key>sparkliness</key><real>11</real><key>count</key><string>lots</string>"
+      "<key>life</key><integer>2</integer><key>colorStart</key><string>#12</string>"
+      "<key>additive</key><true/><key>orphan</key>");
+  ASSERT_TRUE(e->isLoaded());
+  EXPECT_EQ(e->config().count, EmitterConfig{}.count);
+  EXPECT_EQ(e->config().life, 2.0f);
+  EXPECT_EQ(e->config().colorStart.r, 1.0f);
+  EXPECT_TRUE(e->config().additive);
+}
+
+TEST_F(Particles, TheSimulationFreezesWithTheLoopAndGoesWithTheNode) {
+  ParticleEmitter* e = emitter("<key>count</key><integer>8</integer><key>life</key><real>0.5</real>");
+  advance(1.0 / 60);
+  ASSERT_EQ(e->particleCount(), 8u);
+  Rect before = inkBounds(*drawScene());
+  Engine::get().stopAnimation();
+  advance(2);
+  Engine::get().startAnimation();
+  EXPECT_EQ(e->particleCount(), 8u);
+  EXPECT_EQ(inkBounds(*drawScene()).size.width, before.size.width) << "nothing moved while stopped";
+  advance(0.5);
+  EXPECT_EQ(e->particleCount(), 0u);
+
+  // Taken out and put back, it runs again; freed, nothing calls it any more.
+  e->retain();
+  e->removeFromParent();
+  e->resetSystem();
+  scene->addChild(e);
+  e->release();
+  EXPECT_EQ(e->particleCount(), 8u);
+  advance(0.6);
+  EXPECT_EQ(e->particleCount(), 0u);
+  e->removeFromParent();
+  advance(1);
+}
+
+TEST_F(Particles, EachParticleIsDrawnAtItsSizeSpinAndColour) {
+  struct Case {
+    const char* name;
+    std::string entries;
+    float nodeScale;
+    Rect ink;
+    Color4B centre;  // straight colour at the particle's centre
+  };
+  const Case cases[] = {
+      {"red, half transparent", stillDot("#FF000080", 20), 1, {374, 502, 20, 20}, {255, 0, 0, 128}},
+      {"scaled with the emitter", stillDot("#00FF00FF", 20), 0.5f, {379, 507, 10, 10}, {0, 255, 0, 255}},
+      {"spun by 45 degrees",
+       stillDot("#0000FFFF", 20,
+                "<key>spinStart</key><real>45</real>"
+                "<key>spinEnd</key><real>45</real>"),
+       1,
+       {370, 498, 28, 28},
+       {0, 0, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene->removeAllChildren();
+    ParticleEmitter* e = emitter(c.entries);
+    e->setScale(c.nodeScale);
+    advance(1.0 / 60);
+    Texture* canvas = drawScene();
+    Rect ink = inkBounds(*canvas);
+    EXPECT_NEAR(ink.minX(), c.ink.minX(), 1);
+    EXPECT_NEAR(ink.minY(), c.ink.minY(), 1);
+    EXPECT_NEAR(ink.size.width, c.ink.size.width, 2);
+    EXPECT_NEAR(ink.size.height, c.ink.size.height, 2);
+    Color4B got = unpremultiply(canvas->pixel(384, 1023 - 512));
+    EXPECT_NEAR(got.r, c.centre.r, 2);
+    EXPECT_NEAR(got.g, c.centre.g, 2);
+    EXPECT_NEAR(got.b, c.centre.b, 2);
+    EXPECT_NEAR(got.a, c.centre.a, 2);
+  }
+
+  // Additive particles add up: two half-red dots on one spot make full red.
+  scene->removeAllChildren();
+  ParticleEmitter* e = emitter(stillDot("#FF000080", 20,
+                                        "<key>count</key><integer>2</integer>"
+                                        "<key>additive</key><true/>"));
+  advance(1.0 / 60);
+  ASSERT_EQ(e->particleCount(), 2u);
+  uint32_t centre = drawScene()->pixel(384, 1023 - 512);
+  EXPECT_NEAR(static_cast<int>(centre >> 24), 255, 3);
+  EXPECT_NEAR(static_cast<int>((centre >> 16) & 0xff), 255, 3);
+}
+
+}  // namespace
