@@ -17,6 +17,8 @@ enum class FitPolicy {
 class RenderView : public Ref {
  public:
   static RenderView* create(const std::string& name, Size framePixels);
+  // A view of the engine's default size, 768 x 1024 pixels, for a game that has to make its own.
+  static RenderView* create(const std::string& name) { return create(name, {768, 1024}); }
   const std::string& name() const { return name_; }
 
   Size getFrameSize() const { return frame_; }

@@ -1,0 +1,13 @@
+// The game's application object: starts the game inside the engine and stops
+// and resumes it when the app goes to the background and back.
+#pragma once
+
+#include "engine/app/Application.h"
+
+class AppShell : public engine::Application {
+ public:
+  void initSurfaceAttributes() override;
+  bool applicationDidFinishLaunching() override;
+  void applicationDidEnterBackground() override;
+  void applicationWillEnterForeground() override;
+};
