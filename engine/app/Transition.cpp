@@ -1,5 +1,7 @@
 #include "engine/app/Transition.h"
 
+#include <cmath>
+
 #include "engine/actions/Action.h"
 #include "engine/app/Engine.h"
 #include "engine/input/EventDispatcher.h"
@@ -65,28 +67,8 @@ void TransitionScene::begin(Scene* outgoing) {
     out_ = outgoing;
   }
   Engine::get().eventDispatcher().setEnabled(false);
-  Size win = Engine::get().getWinSize();
-  Vec2 inFrom, outTo;
-  switch (kind_) {
-    case TransitionKind::SlideInFromTop:
-      inFrom = {0, win.height};
-      outTo = {0, -win.height};
-      break;
-    case TransitionKind::SlideInFromBottom:
-      inFrom = {0, -win.height};
-      outTo = {0, win.height};
-      break;
-    case TransitionKind::MoveInFromRight:
-      inFrom = {win.width, 0};
-      break;
-    case TransitionKind::CrossFade:
-      break;
-  }
-  in_->setPosition(inFrom);
   if (!in_->isRunning()) in_->onEnter();
-  in_->runAction(MoveTo::create(duration_, {0, 0}));
-  if (out_ && kind_ != TransitionKind::MoveInFromRight && kind_ != TransitionKind::CrossFade)
-    out_->runAction(MoveTo::create(duration_, outTo));
+  setProgress(0);
 }
 
 void TransitionScene::onEnter() {
@@ -96,7 +78,27 @@ void TransitionScene::onEnter() {
   runAction(Sequence::create(progress, CallFunc::create([this] { finish(); })));
 }
 
-void TransitionScene::setProgress(float p) { progress_ = p; }
+void TransitionScene::setProgress(float p) {
+  progress_ = p;
+  // Both scenes move by the same whole number of units, so the seam between them never opens.
+  Size win = Engine::get().getWinSize();
+  float left = std::round((1.f - p) * win.height), across = std::round((1.f - p) * win.width);
+  switch (kind_) {
+    case TransitionKind::SlideInFromTop:
+      in_->setPosition(0, left);
+      if (out_) out_->setPosition(0, left - win.height);
+      break;
+    case TransitionKind::SlideInFromBottom:
+      in_->setPosition(0, -left);
+      if (out_) out_->setPosition(0, win.height - left);
+      break;
+    case TransitionKind::MoveInFromRight:
+      in_->setPosition(across, 0);
+      break;
+    case TransitionKind::CrossFade:
+      break;
+  }
+}
 
 void TransitionScene::finish() {
   if (finished_) return;

@@ -69,9 +69,13 @@ inline uint32_t bilinearSse2(const uint32_t* top, const uint32_t* bottom, int wx
 }
 #endif
 
-inline uint32_t scalePixel(uint32_t p, uint32_t s) {  // s in 0..256
-  uint32_t rb = (((p & 0x00ff00ffu) * s) >> 8) & 0x00ff00ffu;
-  uint32_t ag = ((p >> 8) & 0x00ff00ffu) * s & 0xff00ff00u;
+
+// Every channel times m / 255, rounded: blends that must land exactly on 255 do.
+inline uint32_t mulDiv255(uint32_t p, uint32_t m) {
+  uint32_t rb = (p & 0x00ff00ffu) * m + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+  uint32_t ag = ((p >> 8) & 0x00ff00ffu) * m + 0x00800080u;
+  ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
   return rb | ag;
 }
 
@@ -91,7 +95,7 @@ void blendTurned(Texture& target, const Texture& texture, const Affine& inv, con
   const uint32_t* src = texture.pixels();
   uint32_t* dst = target.pixels();
   const int dw = target.width();
-  const uint32_t fade = opacity + (opacity >> 7);  // 0..256
+  const uint32_t fade = opacity;
   auto fetch = [&](int i, int j) -> uint32_t {
     return (i >= 0 && i < sw && j >= 0 && j < sh) ? src[static_cast<size_t>(j) * sw + i] : 0u;
   };
@@ -128,16 +132,16 @@ void blendTurned(Texture& target, const Texture& texture, const Affine& inv, con
       if ((p00 | p10 | p01 | p11) == 0) continue;
       c = lerpPixel(lerpPixel(p00, p10, wx), lerpPixel(p01, p11, wx), wy);
 #endif
-      if (fade < 256) c = scalePixel(c, fade);
+      if (fade < 255) c = mulDiv255(c, fade);
       uint32_t a = c >> 24;
       if (a == 0 && Mode != BlendMode::Additive) continue;
       uint32_t& d = row[x];
       if constexpr (Mode == BlendMode::Normal) {
-        d = c + scalePixel(d, 256 - (a + (a >> 7)));
+        d = c + mulDiv255(d, 255 - a);
       } else if constexpr (Mode == BlendMode::Additive) {
         d = addSaturate(c, d);
       } else {
-        d = scalePixel(d, 256 - (a + (a >> 7)));
+        d = mulDiv255(d, 255 - a);
       }
     }
   }
@@ -231,7 +235,9 @@ void Compositor::drawTexture(const Texture& texture, const Affine& contentToWorl
 
   if (translationOnly) {
     // Unscaled and unturned: whole-pixel placement, no filtering, exact pixels.
-    int sx = dx - static_cast<int>(std::lround(m.tx)), sy = dy - static_cast<int>(std::lround(m.ty));
+    // Halves round the same way on both sides of zero, so pictures that meet at a
+    // fractional position (the two scenes of a slide) leave no seam between them.
+    int sx = dx - static_cast<int>(std::floor(m.tx + 0.5)), sy = dy - static_cast<int>(std::floor(m.ty + 0.5));
     pixman_image_composite32(op, src, mask, target_->image(), sx, sy, 0, 0, dx, dy, w, h);
   } else {
     Affine inv = m.inverse();

@@ -3,23 +3,34 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "SampleApp.h"
+#include "Window.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Script.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Compositor.h"
+#include "engine/render/Png.h"
+#include "engine/render/TextureCache.h"
 #include "engine/system/Files.h"
 #include "engine/system/Log.h"
 #include "engine/system/Random.h"
 
 namespace {
 
+constexpr engine::Size kDesign{768, 1024};
+
 struct Options {
   bool headless = false;
   bool demo = false;
   bool trace = false;
+  bool sound = false;
   std::string script;
   std::string shots;
   std::string assets = GLACETTE_DEFAULT_ASSETS;
@@ -29,12 +40,13 @@ struct Options {
 
 void usage(FILE* to) {
   std::fputs(
-      "usage: glacette [--headless] [--demo] [--script FILE] [--shots DIR] [--trace]\n"
+      "usage: glacette [--headless] [--demo] [--script FILE] [--shots DIR] [--trace] [--sound]\n"
       "                [--assets DIR] [--writable DIR] [--seed N]\n"
-      "  --headless      run without a window, on a virtual clock\n"
-      "  --demo          play the built-in demo script\n"
+      "  --headless      run without a window, on a virtual clock (also when there is no display)\n"
+      "  --demo          play the built-in demo script headless, with a screenshot of every screen\n"
       "  --script FILE   play a script of timed input (headless)\n"
-      "  --shots DIR     where the script's 'shot NAME' lines write PNG screenshots\n"
+      "  --shots DIR     where the script's 'shot NAME' lines write PNG screenshots (--demo: shots)\n"
+      "  --sound         play sound in a headless run too (the window always does)\n"
       "  --trace         print one line per scene change, host call, sound, file and log line\n"
       "  --assets DIR    where the game's images, sounds and fonts are\n"
       "  --writable DIR  where the game writes its pictures\n"
@@ -43,26 +55,27 @@ void usage(FILE* to) {
 }
 
 bool parse(int argc, char** argv, Options& o) {
+  const std::pair<const char*, bool*> switches[] = {
+      {"--headless", &o.headless}, {"--demo", &o.demo}, {"--trace", &o.trace}, {"--sound", &o.sound}};
+  const std::pair<const char*, std::string*> values[] = {
+      {"--script", &o.script}, {"--shots", &o.shots}, {"--assets", &o.assets}, {"--writable", &o.writable}};
   for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& out) {
+    const std::string a = argv[i];
+    bool known = false;
+    for (auto& [name, on] : switches)
+      if (a == name) *on = known = true;
+    for (auto& [name, out] : values)
+      if (a == name) {
+        if (i + 1 >= argc) return false;
+        *out = argv[++i];
+        known = true;
+      }
+    if (known) continue;
+    if (a == "--seed") {
       if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--demo") o.demo = true;
-    else if (a == "--trace") o.trace = true;
-    else if (a == "--script") { if (!value(o.script)) return false; }
-    else if (a == "--shots") { if (!value(o.shots)) return false; }
-    else if (a == "--assets") { if (!value(o.assets)) return false; }
-    else if (a == "--writable") { if (!value(o.writable)) return false; }
-    else if (a == "--seed") {
-      if (!value(v)) return false;
       char* end = nullptr;
-      o.seed = std::strtol(v.c_str(), &end, 10);
-      if (!end || *end) return false;
+      o.seed = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || end == argv[i]) return false;
     } else if (a == "--help" || a == "-h") {
       usage(stdout);
       std::exit(0);
@@ -83,6 +96,57 @@ bool readFile(const std::string& path, std::string& out) {
   return true;
 }
 
+// The whole screen at design resolution: what the window shows and what shots save.
+class FramePicture {
+ public:
+  FramePicture()
+      : picture_(engine::Texture::create(static_cast<int>(kDesign.width), static_cast<int>(kDesign.height))) {
+    picture_->retain();
+  }
+  ~FramePicture() { picture_->release(); }
+  FramePicture(const FramePicture&) = delete;
+  FramePicture& operator=(const FramePicture&) = delete;
+
+  const engine::Texture& texture() const { return *picture_; }
+  void draw(engine::Scene* scene) {
+    engine::Compositor c(picture_);
+    c.clear({0, 0, 0, 255});
+    if (scene) c.drawTree(scene);
+  }
+
+ private:
+  engine::Texture* picture_;
+};
+
+// A shot name becomes a file name in the shots folder, so it may not climb out of it.
+bool goodShotName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+void writeShot(const std::string& dir, const std::string& name, FramePicture& frame) {
+  engine::trace::emit("shot", name);
+  if (dir.empty()) return;
+  if (!goodShotName(name)) {
+    engine::log("refused the shot name '%s'", name.c_str());
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    engine::log("cannot make the shots folder %s: %s", dir.c_str(), ec.message().c_str());
+    return;
+  }
+  // Headless runs draw only when asked: the state is the one the last frame left.
+  frame.draw(engine::Engine::get().getRunningScene());
+  const engine::Texture& t = frame.texture();
+  engine::writePng(dir + "/" + name + ".png", t.width(), t.height(), t.pixels());
+}
+
+// Real sound in the window; headless runs stay silent (and recorded) unless asked.
+void useSound(bool real) {
+  engine::AudioEngine::useBackend(real ? engine::Backend::Mixer : engine::Backend::Silent);
+}
+
 int runHeadless(const Options& o) {
   std::string source;
   if (!o.script.empty()) {
@@ -98,11 +162,21 @@ int runHeadless(const Options& o) {
     std::fprintf(stderr, "glacette: %s: %s\n", o.script.empty() ? "demo" : o.script.c_str(), parsed.error.c_str());
     return 2;
   }
+  std::string shots = o.shots.empty() && o.demo ? "shots" : o.shots;
+  FramePicture frame;
   engine::Engine& e = engine::Engine::get();
   e.mainLoop(0);
-  engine::ScriptPlayer::play(parsed.commands, [&](const std::string& name) {
-    engine::trace::emit("shot", name + " (screenshots need the compositor)");
-  });
+  engine::ScriptPlayer::play(parsed.commands, [&](const std::string& name) { writeShot(shots, name, frame); });
+  return 0;
+}
+
+int runWindow(desktop::Window& window) {
+  FramePicture frame;
+  engine::Engine& e = engine::Engine::get();
+  e.setDrawHook([&frame](engine::Scene* scene) { frame.draw(scene); });
+  window.run(frame.texture());
+  // The loop is left; nothing may draw into the picture from here on.
+  e.setDrawHook(nullptr);
   return 0;
 }
 
@@ -119,11 +193,24 @@ int main(int argc, char** argv) {
   engine::Files::get().setAssetRoot(o.assets);
   engine::Files::get().setWritableFolder(o.writable.empty() ? engine::Files::defaultWritableFolder() : o.writable);
 
-  // No window yet: every run is headless on the virtual clock.
+  // A script runs on the virtual clock, so it never opens a window.
+  bool headless = o.headless || o.demo || !o.script.empty() || !desktop::Window::displayAvailable();
+  // As on a phone, the platform makes the render view before the game launches.
+  desktop::Window window;
+  if (!headless && !window.open("glacette", kDesign)) {
+    engine::log("running headless");
+    headless = true;
+  }
+  if (headless) engine::Engine::get().setRenderView(engine::RenderView::create("glacette", kDesign));
+  useSound(!headless || o.sound);
+
   SampleApp app;
   engine::Engine::get().setApplication(&app);
-  if (!engine::Engine::get().launch()) return 1;
-  int rc = runHeadless(o);
+  int rc = 1;
+  if (engine::Engine::get().launch()) rc = headless ? runHeadless(o) : runWindow(window);
   engine::Engine::get().reset();
+  // What the cache and the sound device hold goes too, so a clean exit is a clean leak check.
+  engine::TextureCache::get().removeAllTextures();
+  engine::AudioEngine::get().shutdown();
   return rc;
 }

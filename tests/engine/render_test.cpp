@@ -387,7 +387,9 @@ TEST_F(Reference, TurnedPicturesMatchPixmansBilinearFilter) {
       pixman_image_unref(mask);
       pixman_image_unref(src);
 
-      int worst = 0;
+      int worst = 0, seeThrough = 0;
+      for (int i = 0; i < 128 * 128; ++i) seeThrough += (ours->pixels()[i] >> 24) != 255;
+      EXPECT_EQ(seeThrough, 0) << "a picture blended over an opaque one leaves it opaque";
       for (int i = 0; i < 128 * 128; ++i)
         for (int shift = 0; shift < 32; shift += 8)
           worst = std::max(worst, std::abs(int((ours->pixels()[i] >> shift) & 0xff) - int((ref->pixels()[i] >> shift) & 0xff)));

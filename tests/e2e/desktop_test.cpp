@@ -1,0 +1,116 @@
+// The desktop program run as a user runs it, without a display: the headless
+// runner must take over, play scripts on the virtual clock and write the
+// screenshots the script asks for as whole, opaque design-size pictures.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/render/Png.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Desktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("glacette-desktop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs glacette with no display at all, so it can never open a window; returns its exit code.
+  int run(const std::string& args) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" GLACETTE_BINARY "' --writable '" +
+                      (dir / "data").string() + "' " + args + " > '" + (dir / "out.txt").string() + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    std::ifstream in(dir / "out.txt");
+    std::ostringstream s;
+    s << in.rdbuf();
+    output = s.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string script(const std::string& text) {
+    fs::path p = dir / "script.txt";
+    std::ofstream(p) << text;
+    return p.string();
+  }
+
+  // The shot is a whole design-size picture of an opaque frame.
+  static void expectFrame(const fs::path& png) {
+    engine::PixelData picture;
+    ASSERT_TRUE(engine::readPng(png.string(), picture)) << png;
+    EXPECT_EQ(picture.width, 768);
+    EXPECT_EQ(picture.height, 1024);
+    size_t seeThrough = 0;
+    for (uint32_t p : picture.pixels) seeThrough += (p >> 24) != 0xff;
+    EXPECT_EQ(seeThrough, 0u) << png;
+  }
+
+  fs::path dir;
+  std::string output;
+};
+
+TEST_F(Desktop, ShotLinesWriteTheWholeFrameIntoTheShotsFolderItMakes) {
+  fs::path shots = dir / "made" / "here";
+  std::string s = script("shot first\nwait 0.5\nshot second\n");
+  ASSERT_EQ(run("--trace --script '" + s + "' --shots '" + shots.string() + "'"), 0) << output;
+  expectFrame(shots / "first.png");
+  expectFrame(shots / "second.png");
+  EXPECT_NE(output.find("shot first"), std::string::npos) << output;
+  EXPECT_NE(output.find("shot second"), std::string::npos) << output;
+  // One file per shot line, and nothing half-written beside them.
+  EXPECT_EQ(std::distance(fs::directory_iterator(shots), fs::directory_iterator()), 2);
+}
+
+TEST_F(Desktop, AShotNameCannotLeaveTheShotsFolder) {
+  fs::path shots = dir / "shots";
+  std::string s = script("shot ../escaped\nshot ..\nshot kept\n");
+  ASSERT_EQ(run("--script '" + s + "' --shots '" + shots.string() + "'"), 0) << output;
+  EXPECT_FALSE(fs::exists(dir / "escaped.png"));
+  EXPECT_TRUE(fs::exists(shots / "kept.png"));
+  EXPECT_NE(output.find("refused the shot name"), std::string::npos) << output;
+}
+
+TEST_F(Desktop, WithoutAShotsFolderShotsAreTracedButNotWritten) {
+  std::string s = script("shot nowhere\n");
+  ASSERT_EQ(run("--trace --script '" + s + "'"), 0) << output;
+  EXPECT_NE(output.find("shot nowhere"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(dir / "nowhere.png"));
+}
+
+TEST_F(Desktop, TheDemoWritesAPictureOfEveryScreen) {
+  fs::path shots = dir / "demo";
+  ASSERT_EQ(run("--demo --trace --shots '" + shots.string() + "'"), 0) << output;
+  size_t pictures = 0;
+  for (const auto& entry : fs::directory_iterator(shots)) {
+    expectFrame(entry.path());
+    ++pictures;
+  }
+  // Every "scene" line is a screen, and each screen has at least one picture.
+  size_t screens = 0;
+  for (size_t at = output.find(" scene "); at != std::string::npos; at = output.find(" scene ", at + 1)) ++screens;
+  EXPECT_GT(screens, 0u) << output;
+  EXPECT_GE(pictures, screens) << output;
+}
+
+TEST_F(Desktop, BadCommandLinesAndScriptsAreRefused) {
+  const std::string cases[] = {
+      "--no-such-option",
+      "--script",
+      "--seed 12x",
+      "--script '" + (dir / "missing.txt").string() + "'",
+      "--script '" + script("tap 1\n") + "'",
+  };
+  for (const auto& args : cases) EXPECT_EQ(run(args), 2) << args << "\n" << output;
+}
+
+}  // namespace
