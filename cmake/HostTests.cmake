@@ -1,0 +1,44 @@
+# The host bridge against a real Java VM. Included after the game_tests target:
+# finds the JDK, gives the engine's JNI support the JDK's jni.h (without it the
+# engine builds only its native host classes), compiles the test host classes
+# in tests/java with javac at build time, and links game_tests with the JVM.
+
+# Pin the JDK that the javac on PATH belongs to, so the headers, the VM and the
+# compiler all come from one installation.
+if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+  find_program(GLACETTE_JAVAC_ON_PATH javac)
+  if(GLACETTE_JAVAC_ON_PATH)
+    get_filename_component(_glacette_javac "${GLACETTE_JAVAC_ON_PATH}" REALPATH)
+    get_filename_component(_glacette_jdk_bin "${_glacette_javac}" DIRECTORY)
+    get_filename_component(JAVA_HOME "${_glacette_jdk_bin}" DIRECTORY)
+  endif()
+endif()
+
+find_package(Java COMPONENTS Development)
+find_package(JNI COMPONENTS JVM)
+
+if(NOT Java_JAVAC_EXECUTABLE OR NOT JNI_FOUND OR NOT JAVA_JVM_LIBRARY)
+  message(WARNING "No JDK found (javac, jni.h, libjvm): the host bridge is tested against the desktop host only")
+  return()
+endif()
+
+target_include_directories(engine PRIVATE ${JNI_INCLUDE_DIRS})
+
+file(GLOB_RECURSE GLACETTE_JAVA_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/java/*.java)
+set(GLACETTE_JAVA_CLASSES ${CMAKE_CURRENT_BINARY_DIR}/java-classes)
+set(_glacette_java_stamp ${CMAKE_CURRENT_BINARY_DIR}/java-classes.stamp)
+add_custom_command(
+  OUTPUT ${_glacette_java_stamp}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${GLACETTE_JAVA_CLASSES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${GLACETTE_JAVA_CLASSES}
+  COMMAND ${Java_JAVAC_EXECUTABLE} -encoding UTF-8 -Xlint:all -Werror -d ${GLACETTE_JAVA_CLASSES} ${GLACETTE_JAVA_SOURCES}
+  COMMAND ${CMAKE_COMMAND} -E touch ${_glacette_java_stamp}
+  DEPENDS ${GLACETTE_JAVA_SOURCES}
+  COMMENT "Compiling the Java test host classes"
+  VERBATIM)
+add_custom_target(host_java_classes DEPENDS ${_glacette_java_stamp})
+
+add_dependencies(game_tests host_java_classes)
+target_include_directories(game_tests PRIVATE ${JNI_INCLUDE_DIRS})
+target_link_libraries(game_tests PRIVATE ${JAVA_JVM_LIBRARY})
+target_compile_definitions(game_tests PRIVATE GLACETTE_JAVA_CLASSES="${GLACETTE_JAVA_CLASSES}")

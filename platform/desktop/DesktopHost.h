@@ -1,0 +1,34 @@
+// The desktop's answer to the game's three host calls, registered as a native
+// host class under AppActivityClassName: the interstitial request is only
+// logged, save copies the keepsake picture into the user's Pictures folder
+// under a new dated name, and share does the same and opens the copy with the
+// desktop's default viewer.
+#pragma once
+
+#include <string>
+
+class DesktopHost {
+ public:
+  DesktopHost() = delete;
+
+  // Registers the host class; call once before the game launches.
+  static void install();
+
+  // Where saved pictures go; "" (the default) means the user's Pictures folder.
+  static void setPicturesFolder(const std::string& dir);
+  // The program that opens a saved picture, found on PATH; "xdg-open" by default.
+  static void setOpener(const std::string& argv0);
+
+  // The folder pictures are saved into now.
+  static std::string picturesFolder();
+  // XDG_PICTURES_DIR from the text of a user-dirs.dirs file, with a leading $HOME
+  // expanded; `home` + "/Pictures" when it names no usable folder.
+  static std::string picturesFolderFrom(const std::string& userDirs, const std::string& home);
+
+  // Copies the keepsake into the Pictures folder at once, whole or not at all;
+  // returns the new file's path, or "" (and one log line) when nothing was saved.
+  static std::string saveKeepsake();
+
+  // Collects openers that have finished; with `wait`, waits for all of them first.
+  static void reapOpeners(bool wait = false);
+};

@@ -1,0 +1,441 @@
+// The host bridge, both faces: a real Java VM running test host classes that the
+// build compiles (tests/java), and the desktop host that saves and shares the
+// keepsake picture.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/GameState.h"
+#include "engine/nodes/RenderTarget.h"
+#include "engine/render/Png.h"
+#include "engine/system/Files.h"
+#include "engine/system/Jni.h"
+#include "host/DemoClass.h"
+#include "platform/desktop/DesktopHost.h"
+#include "support/EngineFixture.h"
+
+#ifdef GLACETTE_JAVA_CLASSES
+#include <jni.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The VM lives until the process ends (it cannot be made again once destroyed),
+// so what it allocated is still held at exit: not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libjvm.so\nleak:libjava.so\n";
+}
+#endif
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::EngineTest;
+
+size_t linesWith(const std::vector<std::string>& lines, const std::string& fragment) {
+  return std::count_if(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
+}
+
+// Trace lines of kind "host" (log lines naming a host class are of kind "log").
+size_t hostCalls(const std::vector<std::string>& traceLines) {
+  return std::count_if(traceLines.begin(), traceLines.end(), [](const std::string& l) {
+    size_t kind = l.find(' ');
+    return kind != std::string::npos && l.compare(kind, 6, " host ") == 0;
+  });
+}
+
+// --- real JNI ----------------------------------------------------------------------
+
+#ifdef GLACETTE_JAVA_CLASSES
+
+// A process can create only one VM: it is made on first use and kept for the whole run.
+JavaVM* sharedVm() {
+  static JavaVM* vm = [] {
+    std::string classPath = std::string("-Djava.class.path=") + GLACETTE_JAVA_CLASSES;
+    JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
+                              {const_cast<char*>("-Xrs"), nullptr},
+                              {const_cast<char*>("-Xmx64m"), nullptr},
+                              {const_cast<char*>("-XX:+UseSerialGC"), nullptr}};
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = sizeof options / sizeof options[0];
+    args.options = options;
+    args.ignoreUnrecognized = JNI_FALSE;
+    JavaVM* made = nullptr;
+    void* env = nullptr;
+    return JNI_CreateJavaVM(&made, &env, &args) == JNI_OK ? made : nullptr;
+  }();
+  return vm;
+}
+
+constexpr const char* kCounting = "com/glacette/test/CountingHost";
+constexpr const char* kWithoutSave = "com/glacette/test/HostWithoutSave";
+constexpr const char* kThrowing = "com/glacette/test/ThrowingHost";
+
+class JavaHostTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    savedClass_ = AppActivityClassName;
+    JavaVM* vm = sharedVm();
+    ASSERT_NE(vm, nullptr) << "cannot start a Java VM with class path " << GLACETTE_JAVA_CLASSES;
+    ASSERT_EQ(vm->GetEnv(reinterpret_cast<void**>(&env_), JNI_VERSION_1_8), JNI_OK);
+    engine::jni::setJavaVM(vm);
+    for (auto [cls, field] : {std::pair{kCounting, "interstitials"},
+                              {kCounting, "saves"},
+                              {kCounting, "shares"},
+                              {kWithoutSave, "interstitials"},
+                              {kWithoutSave, "shares"},
+                              {kThrowing, "saves"}})
+      setCount(cls, field, 0);
+  }
+  void TearDown() override {
+    AppActivityClassName = savedClass_;
+    engine::jni::setJavaVM(nullptr);
+    EngineTest::TearDown();
+  }
+
+  int count(const char* cls, const char* field) { return access(cls, field, nullptr); }
+  void setCount(const char* cls, const char* field, int value) { access(cls, field, &value); }
+
+  // The counts of CountingHost: interstitials, saves, shares.
+  std::vector<int> counts() {
+    return {count(kCounting, "interstitials"), count(kCounting, "saves"), count(kCounting, "shares")};
+  }
+
+  JNIEnv* env_ = nullptr;
+
+ private:
+  int access(const char* cls, const char* field, const int* write) {
+    jclass c = env_->FindClass(cls);
+    if (!c) {
+      env_->ExceptionClear();
+      ADD_FAILURE() << "test host class " << cls << " not compiled";
+      return -1;
+    }
+    jfieldID id = env_->GetStaticFieldID(c, field, "I");
+    int value = -1;
+    if (!id) {
+      env_->ExceptionClear();
+      ADD_FAILURE() << "no static int " << field << " on " << cls;
+    } else if (write) {
+      env_->SetStaticIntField(c, id, *write);
+    } else {
+      value = env_->GetStaticIntField(c, id);
+    }
+    env_->DeleteLocalRef(c);
+    return value;
+  }
+  std::string savedClass_;
+};
+
+TEST_F(JavaHostTest, EachOperationReachesItsStaticMethodOncePerCall) {
+  AppActivityClassName = kCounting;
+  const struct {
+    void (*operation)();
+    const char* hostMethod;
+    std::vector<int> countsAfter;
+  } calls[] = {
+      {DemoClass::Show_Intertitial_Ad, "displayInterstitial", {1, 0, 0}},
+      {DemoClass::saveImage, "saveImage", {1, 1, 0}},
+      {DemoClass::share, "shareImage", {1, 1, 1}},
+      {DemoClass::share, "shareImage", {1, 1, 2}},
+      {DemoClass::Show_Intertitial_Ad, "displayInterstitial", {2, 1, 2}},
+  };
+  for (const auto& call : calls) {
+    traceLines.clear();
+    call.operation();
+    EXPECT_EQ(counts(), call.countsAfter) << call.hostMethod;
+    EXPECT_EQ(linesWith(traceLines, std::string("host ") + call.hostMethod), 1u) << call.hostMethod;
+    EXPECT_FALSE(engine::jni::hasPendingException());
+  }
+  EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
+TEST_F(JavaHostTest, AHostWithoutSaveImageSkipsOnlyThatCall) {
+  AppActivityClassName = kWithoutSave;
+  DemoClass::saveImage();
+  EXPECT_FALSE(engine::jni::hasPendingException());
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find("saveImage"), std::string::npos) << logLines[0];
+  EXPECT_NE(logLines[0].find(kWithoutSave), std::string::npos) << logLines[0];
+  EXPECT_EQ(hostCalls(traceLines), 0u);
+
+  DemoClass::Show_Intertitial_Ad();
+  DemoClass::share();
+  EXPECT_EQ(count(kWithoutSave, "interstitials"), 1);
+  EXPECT_EQ(count(kWithoutSave, "shares"), 1);
+  EXPECT_EQ(logLines.size(), 1u);
+  EXPECT_FALSE(engine::jni::hasPendingException());
+}
+
+TEST_F(JavaHostTest, AMissingHostClassCallsNothing) {
+  AppActivityClassName = "com/glacette/test/NoSuchHost";
+  for (auto operation : {DemoClass::Show_Intertitial_Ad, DemoClass::saveImage, DemoClass::share}) {
+    logLines.clear();
+    operation();
+    EXPECT_FALSE(engine::jni::hasPendingException());
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("com/glacette/test/NoSuchHost"), std::string::npos) << logLines[0];
+  }
+  EXPECT_EQ(hostCalls(traceLines), 0u);
+  EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(JavaHostTest, AnExceptionThrownByTheHostIsClearedAndLogged) {
+  AppActivityClassName = kThrowing;
+  DemoClass::Show_Intertitial_Ad();
+  EXPECT_FALSE(engine::jni::hasPendingException());
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find("no advertisement loaded"), std::string::npos) << logLines[0];
+  // The VM is usable at once: the next call goes through.
+  DemoClass::saveImage();
+  EXPECT_EQ(count(kThrowing, "saves"), 1);
+}
+
+TEST_F(JavaHostTest, AThreadNotYetKnownToTheVmIsAttached) {
+  AppActivityClassName = kCounting;
+  std::thread other([] { DemoClass::saveImage(); });
+  other.join();
+  EXPECT_EQ(counts(), (std::vector<int>{0, 1, 0}));
+  EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
+#endif  // GLACETTE_JAVA_CLASSES
+
+// --- native host classes -------------------------------------------------------------
+
+using NativeHostClassTest = EngineTest;
+
+TEST_F(NativeHostClassTest, OnlyRegisteredNoArgumentVoidMethodsAreFound) {
+  int pings = 0;
+  engine::jni::registerHostClass("test/Native", {{"ping", [&] { ++pings; }}});
+  const struct {
+    const char* cls;
+    const char* method;
+    const char* signature;
+    bool found;
+  } cases[] = {
+      {"test/Native", "ping", "()V", true},  {"test/Native", "ping", "(I)V", false},
+      {"test/Native", "ping", "()I", false}, {"test/Native", "pong", "()V", false},
+      {"test/Other", "ping", "()V", false},
+  };
+  for (const auto& c : cases) {
+    logLines.clear();
+    engine::jni::StaticMethod info;
+    ASSERT_EQ(engine::jni::getStaticMethodInfo(info, c.cls, c.method, c.signature), c.found)
+        << c.cls << "." << c.method << c.signature;
+    EXPECT_EQ(logLines.size(), c.found ? 0u : 1u) << c.cls << "." << c.method << c.signature;
+    if (c.found) {
+      engine::jni::callStaticVoidMethod(info);
+      engine::jni::releaseClass(info);
+    }
+  }
+  EXPECT_EQ(pings, 1);
+  engine::jni::unregisterHostClass("test/Native");
+}
+
+// --- the desktop host --------------------------------------------------------------
+
+// "Glacette 2026-12-22 23-59-07.png", or with " (2)", " (3)"... before ".png".
+bool isDatedName(const std::string& name) {
+  const std::string shape = "Glacette 0000-00-00 00-00-00";
+  if (name.size() < shape.size() + 4 || name.compare(name.size() - 4, 4, ".png") != 0) return false;
+  for (size_t i = 0; i < shape.size(); ++i)
+    if (shape[i] == '0' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != shape[i]) return false;
+  std::string rest = name.substr(shape.size(), name.size() - 4 - shape.size());
+  if (rest.empty()) return true;
+  if (rest.size() < 4 || rest.compare(0, 2, " (") != 0 || rest.back() != ')') return false;
+  return std::all_of(rest.begin() + 2, rest.end() - 1,
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DesktopHostTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    root_ = fs::temp_directory_path() / ("glacette-host-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    oldWritable_ = engine::Files::get().writablePath();
+    engine::Files::get().setWritableFolder((root_ / "data").string());
+    // Not there yet: the host makes it. Spaces and quotes must survive the opener.
+    pictures_ = root_ / "My \"Pictures\" it's";
+    DesktopHost::setPicturesFolder(pictures_.string());
+    DesktopHost::setOpener("true");
+    DesktopHost::install();
+  }
+  void TearDown() override {
+    DesktopHost::reapOpeners(true);
+    engine::jni::unregisterHostClass(AppActivityClassName);
+    DesktopHost::setPicturesFolder("");
+    DesktopHost::setOpener("");
+    EngineTest::TearDown();
+    engine::Files::get().setWritableFolder(oldWritable_);
+    fs::remove_all(root_);
+  }
+
+  void writeKeepsake(const std::string& bytes) {
+    std::ofstream(root_ / "data" / "Image_Save.png", std::ios::binary) << bytes;
+  }
+  // The names in the Pictures folder, sorted.
+  std::vector<std::string> saved() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(pictures_, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // An opener that writes its arguments, each ended by a NUL byte, to `args`.
+  fs::path recordingOpener() {
+    fs::path script = root_ / "opener.sh";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" << (root_ / "args").string() << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return script;
+  }
+
+  fs::path root_;
+  fs::path pictures_;
+  std::string oldWritable_;
+};
+
+TEST_F(DesktopHostTest, TheInterstitialIsLoggedAndShowsNothing) {
+  DemoClass::Show_Intertitial_Ad();
+  advance(1.0 / 60);
+  EXPECT_EQ(logLines, std::vector<std::string>{"interstitial requested; the desktop shows none"});
+  EXPECT_TRUE(traced("host displayInterstitial"));
+  EXPECT_TRUE(saved().empty());
+}
+
+TEST_F(DesktopHostTest, EverySaveCopiesTheKeepsakeUnderANewDatedName) {
+  writeKeepsake("first picture");
+  DemoClass::saveImage();
+  EXPECT_TRUE(traced("host saveImage"));
+  advance(1.0 / 60);
+  auto names = saved();
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(isDatedName(names[0])) << names[0];
+  const fs::path first = pictures_ / names[0];
+  EXPECT_EQ(readFile(first), "first picture");
+  EXPECT_EQ(linesWith(logLines, first.string()), 1u);
+  EXPECT_TRUE(traced("file " + first.string() + " saved"));
+
+  writeKeepsake("second picture");
+  DemoClass::saveImage();
+  advance(1.0 / 60);
+  names = saved();
+  ASSERT_EQ(names.size(), 2u);  // nothing else, no temporary file left behind
+  for (auto& n : names) EXPECT_TRUE(isDatedName(n)) << n;
+  EXPECT_EQ(readFile(first), "first picture");
+  const fs::path second = pictures_ / (names[0] == first.filename() ? names[1] : names[0]);
+  EXPECT_EQ(readFile(second), "second picture");
+}
+
+TEST_F(DesktopHostTest, WithoutAKeepsakeNothingIsSavedOrOpened) {
+  const fs::path opener = recordingOpener();
+  DesktopHost::setOpener(opener.string());
+  for (auto operation : {DemoClass::saveImage, DemoClass::share}) {
+    logLines.clear();
+    operation();
+    advance(1.0 / 60);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("Image_Save.png"), std::string::npos) << logLines[0];
+  }
+  DesktopHost::reapOpeners(true);
+  EXPECT_TRUE(saved().empty());
+  EXPECT_FALSE(fs::exists(root_ / "args"));
+}
+
+TEST_F(DesktopHostTest, ShareOpensTheSavedPictureWithThePathAsOneArgument) {
+  DesktopHost::setOpener(recordingOpener().string());
+  writeKeepsake("to share");
+  DemoClass::share();
+  EXPECT_TRUE(traced("host shareImage"));
+  advance(1.0 / 60);
+  DesktopHost::reapOpeners(true);
+  auto names = saved();
+  ASSERT_EQ(names.size(), 1u);
+  const fs::path picture = pictures_ / names[0];
+  EXPECT_EQ(readFile(picture), "to share");
+  EXPECT_EQ(readFile(root_ / "args"), picture.string() + '\0');
+}
+
+TEST_F(DesktopHostTest, AMissingOpenerIsLoggedAndThePictureStillSaved) {
+  DesktopHost::setOpener("glacette-no-such-opener");
+  writeKeepsake("to share");
+  DemoClass::share();
+  advance(1.0 / 60);
+  EXPECT_EQ(saved().size(), 1u);
+  EXPECT_EQ(linesWith(logLines, "glacette-no-such-opener"), 1u);
+}
+
+TEST_F(DesktopHostTest, SaveTakesThePictureAskedForInTheSameFrame) {
+  runScene();
+  auto* canvas = engine::RenderTarget::create(4, 4);
+  canvas->retain();
+  canvas->clear({0, 0, 255, 255});
+  canvas->saveToFile("Image_Save.png");
+  advance(1.0 / 60);  // the previous keepsake, blue
+
+  canvas->clear({255, 0, 0, 255});
+  canvas->saveToFile("Image_Save.png");
+  DemoClass::saveImage();
+  advance(1.0 / 60);
+  canvas->release();
+
+  auto names = saved();
+  ASSERT_EQ(names.size(), 1u);
+  engine::PixelData copy;
+  ASSERT_TRUE(engine::readPng((pictures_ / names[0]).string(), copy));
+  ASSERT_EQ(copy.pixels.size(), 16u);
+  EXPECT_EQ(copy.pixels[0], 0xFFFF0000u);  // red: this frame's picture
+}
+
+TEST_F(DesktopHostTest, ThePicturesFolderComesFromTheUserDirsFile) {
+  const struct {
+    const char* userDirs;
+    const char* expected;
+  } cases[] = {
+      {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/u/Bilder"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"/srv/photos\"\n", "/srv/photos"},
+      {"XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"\n", "/home/u/My \"Pics\""},
+      {"XDG_PICTURES_DIR=\"$HOME/a\"\nXDG_PICTURES_DIR=\"$HOME/b\"\n", "/home/u/b"},
+      {"# XDG_PICTURES_DIR=\"/srv/photos\"\n", "/home/u/Pictures"},
+      {"XDG_PICTURES_DIR=\"relative/pics\"\n", "/home/u/Pictures"},
+      {"XDG_PICTURES_DIR=\"$HOMEWORK/pics\"\n", "/home/u/Pictures"},
+      {"", "/home/u/Pictures"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DesktopHost::picturesFolderFrom(c.userDirs, "/home/u"), c.expected) << c.userDirs;
+
+  // The real lookup reads $XDG_CONFIG_HOME/user-dirs.dirs.
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string restore = oldConfig ? oldConfig : "";
+  fs::create_directories(root_ / "config");
+  std::ofstream(root_ / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << (root_ / "shots").string() << "\"\n";
+  setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+  DesktopHost::setPicturesFolder("");
+  EXPECT_EQ(DesktopHost::picturesFolder(), (root_ / "shots").string());
+  if (oldConfig)
+    setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
