@@ -9,7 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "SampleApp.h"
+#include "DemoScript.h"
+#include "DesktopHost.h"
+#include "app/AppShell.h"
 #include "Window.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Script.h"
@@ -155,7 +157,7 @@ int runHeadless(const Options& o) {
       return 2;
     }
   } else {
-    source = kSampleDemoScript;
+    source = kDemoScript;
   }
   engine::ScriptParse parsed = engine::parseScript(source);
   if (!parsed.ok()) {
@@ -204,7 +206,11 @@ int main(int argc, char** argv) {
   if (headless) engine::Engine::get().setRenderView(engine::RenderView::create("glacette", kDesign));
   useSound(!headless || o.sound);
 
-  SampleApp app;
+  // The host's side of the game's host calls: save and share the keepsake, log interstitials.
+  DesktopHost::install();
+  // A run nobody watches keeps its saved pictures beside the game's own, out of the user's Pictures.
+  if (headless) DesktopHost::setPicturesFolder(engine::Files::get().writablePath() + "Pictures");
+  AppShell app;
   engine::Engine::get().setApplication(&app);
   int rc = 1;
   if (engine::Engine::get().launch()) rc = headless ? runHeadless(o) : runWindow(window);

@@ -14,6 +14,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
 #include "engine/system/Files.h"
+#include "platform/desktop/DesktopHost.h"
 #include "support/EngineFixture.h"
 
 namespace testing_support {
@@ -33,6 +34,10 @@ class GameTest : public EngineTest {
     used_bowl = 1;
     isIPhone5 = false;
     AppActivityClassName = "com/glacette/game/AppActivity";
+    // The desktop host answers the game's host calls; its pictures go to a folder of the test's own.
+    DesktopHost::setPicturesFolder((writable / "Pictures").string());
+    DesktopHost::setOpener("true");
+    DesktopHost::install();
   }
   void TearDown() override {
     EngineTest::TearDown();
