@@ -1,0 +1,190 @@
+#include "steps/frame/StepFrame.h"
+
+#include <cstdio>
+
+#include "app/GameState.h"
+#include "app/Screen.h"
+#include "engine/actions/Action.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/system/Log.h"
+#include "host/DemoClass.h"
+#include "menus/LevelScreen.h"
+#include "menus/MainScreen.h"
+#include "steps/cook/PlayArea_3.h"
+#include "steps/cook/PlayArea_4.h"
+#include "steps/cook/PlayArea_5.h"
+#include "steps/prep/PlayArea_2.h"
+#include "steps/serve/PlayArea_6.h"
+#include "steps/serve/PlayArea_7.h"
+#include "steps/serve/PlayArea_8.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color3B kBlack{0, 0, 0};
+constexpr Color3B kRed{255, 0, 0};
+constexpr TransitionKind kMoveIn = TransitionKind::MoveInFromRight;
+
+// The per-step rows of the frame: background, interstitial, where next leads, banner, next button.
+const StepSettings kSteps[8] = {
+    {1, "PA_BG_1.png", false, kMoveIn, &PlayArea_2::scene, true,
+     {"Please cut the %s from left to right!", true, {384, 110}, 50, false, kBlack}, 0, false, false, false},
+    {2, "PA_BG_2.png", true, kMoveIn, &PlayArea_3::scene, true,
+     {"Please press the button!", true, {384, 110}, 50, false, kBlack}, 0, false, false, false},
+    {3, "PA_BG_1.png", false, kMoveIn, &PlayArea_4::scene, true,
+     {"Tap on creame bottle to pour", true, {384, 110}, 50, false, kBlack}, 0, false, false, false},
+    {4, "PA_BG_4.png", true, kMoveIn, &PlayArea_5::scene, true,
+     {"Tap on juice container to pour the ingredient to the mold", false, {384, 110}, 50, false, kBlack}, 0, false,
+     false, false},
+    {5, "PA_BG_2.png", false, kMoveIn, &PlayArea_6::scene, true,
+     {"30", false, {390.988098f, 755.599915f}, 50, true, kRed}, 0, false, false, false},
+    {6, "PA_BG_4.png", true, kMoveIn, &PlayArea_7::scene, false, {}, 20, true, false, true},
+    {7, "PA_BG_7.png", false, kMoveIn, &PlayArea_8::scene, false, {}, 20, false, false, true},
+    {8, "PA_BG_8.png", true, TransitionKind::CrossFade, &MainScreen::scene, true,
+     {"Tap to eat", true, {384, 700}, 0, false, kBlack}, 20, false, true, false},
+};
+
+}  // namespace
+
+const StepSettings& stepSettings(int step) { return kSteps[(step >= 1 && step <= 8 ? step : 1) - 1]; }
+
+StepFrame::StepFrame(int step) : settings_(&stepSettings(step)) {}
+StepFrame::~StepFrame() = default;
+
+Vec2 StepFrame::at(float x, float y) { return screen::at(x, y); }
+void StepFrame::axisScale(Node* n, float factor) { n->setScale(screen::axisX() * factor, screen::axisY() * factor); }
+void StepFrame::uniformScale(Node* n, float factor) { n->setScale(screen::uniform() * factor); }
+
+std::string StepFrame::flavoured(const char* pattern) const {
+  std::string out;
+  for (const char* p = pattern; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      out += flavourName;
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+bool StepFrame::init() {
+  if (!Layer::init()) return false;
+  auto* touches = TouchAllAtOnceListener::create();
+  touches->onTouchesBegan = [this](const TouchList& t) { onTouchesBegan(t); };
+  touches->onTouchesMoved = [this](const TouchList& t) { onTouchesMoved(t); };
+  touches->onTouchesEnded = [this](const TouchList& t) { onTouchesEnded(t); };
+  Engine::get().eventDispatcher().addEventListenerWithSceneGraphPriority(touches, this);
+  auto* keys = KeyboardListener::create();
+  keys->onKeyReleased = [this](KeyCode code) { onKeyReleased(code); };
+  Engine::get().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+
+  backgroundSprite = Sprite::create(settings_->background);
+  backgroundSprite->setPosition(at(384, 512));
+  axisScale(backgroundSprite);
+  addChild(backgroundSprite);
+
+  flavourName = flavourNameFor(current_level);
+  CreatePlayArea();
+  createExtras();
+  AudioEngine::get().preloadEffect("Button_Click.mp3");
+  unschedule(&StepFrame::ShowAd);
+  scheduleOnce(&StepFrame::ShowAd, 1.0f);
+
+  nextButton = Sprite::create("PA_next.png");
+  if (settings_->nextButtonScaledToNothing)
+    nextButton->setScale(0);
+  else
+    uniformScale(nextButton);
+  nextButton->setPosition(at(610.62738f, 74.718254f));
+  nextButton->setVisible(settings_->nextButtonShown);
+  addChild(nextButton, settings_->nextButtonZ);
+  return true;
+}
+
+void StepFrame::createBanner() {
+  const BannerSettings& b = settings_->banner;
+  instructionBanner = Sprite::create(flavoured("%s_textbg.png"));
+  if (b.uniformScale)
+    uniformScale(instructionBanner);
+  else
+    axisScale(instructionBanner);
+  instructionBanner->setPosition(at(b.position.x, b.position.y));
+  if (b.invisible) instructionBanner->setOpacity(0);
+  addChild(instructionBanner, b.z);
+
+  instructionLabel = Label::create(flavoured(b.text), "fonts/Marker Felt.ttf", 40);
+  instructionLabel->setColor(b.colour);
+  Size box = instructionBanner->getContentSize();
+  instructionLabel->setDimensions(box.width - 40, box.height - 50);
+  instructionLabel->setHorizontalAlignment(TextHAlign::Center);
+  instructionLabel->setVerticalAlignment(TextVAlign::Center);
+  instructionLabel->setAnchorPoint({0.5f, 0.5f});
+  instructionLabel->setPosition(box.width / 2 - 10, box.height / 2 - 18);
+  instructionBanner->addChild(instructionLabel);
+}
+
+// --- touches ---------------------------------------------------------------------------
+
+namespace {
+Vec2 layerPoint(const Node* layer, const TouchList& touches) {
+  const Touch* t = touches.back();
+  return layer->convertToNodeSpace(Engine::get().convertToDesign(t->getLocationInView()));
+}
+}  // namespace
+
+void StepFrame::onTouchesBegan(const TouchList& touches) { touchBegan(layerPoint(this, touches)); }
+
+void StepFrame::onTouchesMoved(const TouchList& touches) {
+  Vec2 p = layerPoint(this, touches);
+  if (settings_->step == 8) return;
+  if (draggedSprite) draggedSprite->setPosition(p);
+  touchMoved(p);
+}
+
+void StepFrame::onTouchesEnded(const TouchList& touches) {
+  Vec2 p = layerPoint(this, touches);
+  if (settings_->step <= 5) draggedSprite = nullptr;
+  touchEnded(p);
+  log("touch ended at x %.2f, y %.2f", p.x, p.y);
+}
+
+bool StepFrame::nextButtonBranch(Vec2 p) {
+  if (!nextButton->isVisible() || !nextButton->getBoundingBox().containsPoint(p)) return false;
+  if (settings_->capturesBeforeLeaving) clickPhoto();
+  nextTarget = 1;
+  setToucheOff(0);
+  buttonClickAction(nextButton);
+  if (!settings_->capturesBeforeLeaving) {
+    unschedule(&StepFrame::goToLevel);
+    scheduleOnce(&StepFrame::goToLevel, 0.5f);
+  }
+  return true;
+}
+
+void StepFrame::onKeyReleased(KeyCode code) {
+  if (code != KeyCode::Back) return;
+  Engine::get().replaceScene(TransitionScene::create(TransitionKind::SlideInFromTop, 0.5f, LevelScreen::scene()));
+}
+
+// --- leaving, input, feedback ------------------------------------------------------------
+
+void StepFrame::ShowAd(float) {
+  if (settings_->requestsAd) DemoClass::Show_Intertitial_Ad();
+}
+
+void StepFrame::goToLevel(float) {
+  if (nextTarget != 1) return;
+  Engine::get().replaceScene(TransitionScene::create(settings_->transition, 0.5f, settings_->nextScene()));
+}
+
+void StepFrame::setToucheOff(float delay) { screen::setToucheOff(this, delay); }
+void StepFrame::setToucheOn(float) { screen::setToucheOn(); }
+
+void StepFrame::buttonClickAction(Sprite* s) {
+  AudioEngine::get().playEffect("Button_Click.mp3", false, 1, 0, 1);
+  float sx = s->getScaleX(), sy = s->getScaleY();
+  s->runAction(Sequence::create(ScaleTo::create(0.2f, sx + 0.1f * screen::axisX(), sy + 0.1f * screen::axisY()),
+                                ScaleTo::create(0.2f, sx, sy)));
+}

@@ -1,0 +1,102 @@
+// What the eight play steps share: the scene's set-up, listeners, background,
+// instruction banner, next button and the move to the following scene, the back
+// key, the input switch, the interstitial asked for shortly after the step
+// opens, and the press pulse. What differs between steps is data (StepSettings);
+// a step class adds only its own objects and touch logic.
+#pragma once
+
+#include <string>
+
+#include "engine/app/Transition.h"
+#include "engine/core/Scene.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+
+struct BannerSettings {
+  const char* text;  // "%s" is the flavour name
+  bool uniformScale;  // else the axis scale
+  engine::Vec2 position;
+  int z;
+  bool invisible;  // the banner picture at opacity 0, its label still shown
+  engine::Color3B colour;
+};
+
+struct StepSettings {
+  int step;
+  const char* background;
+  bool requestsAd;
+  engine::TransitionKind transition;
+  engine::Scene* (*nextScene)();
+  bool hasBanner;
+  BannerSettings banner;
+  int nextButtonZ;
+  bool nextButtonShown;   // visible from the start
+  bool nextButtonScaledToNothing;
+  bool capturesBeforeLeaving;  // the next button writes the dessert picture first
+};
+
+const StepSettings& stepSettings(int step);
+
+class StepFrame : public engine::Layer {
+ public:
+  ~StepFrame() override;
+  bool init() override;
+
+  // The step's own objects; called once by the set-up, after the background.
+  virtual void CreatePlayArea() = 0;
+
+  void onTouchesBegan(const engine::TouchList& touches);
+  void onTouchesMoved(const engine::TouchList& touches);
+  void onTouchesEnded(const engine::TouchList& touches);
+  void onKeyReleased(engine::KeyCode code);
+
+  void ShowAd(float);
+  void goToLevel(float);
+  void setToucheOff(float delay);
+  void setToucheOn(float);
+  // The press feedback: a click and a pulse of +0.1 on each axis over 0.2 s and back.
+  void buttonClickAction(engine::Sprite* sprite);
+
+  const StepSettings& settings() const { return *settings_; }
+
+  engine::Sprite* backgroundSprite = nullptr;
+  std::string flavourName;
+  engine::Sprite* nextButton = nullptr;
+  // 0 nothing, 1 open the following scene.
+  int nextTarget = 0;
+  engine::Sprite* draggedSprite = nullptr;
+  engine::Sprite* instructionBanner = nullptr;
+  engine::Label* instructionLabel = nullptr;
+
+ protected:
+  explicit StepFrame(int step);
+
+  // The step's touch logic, at P in the layer's coordinates (the last touch of the event).
+  virtual void touchBegan(engine::Vec2) {}
+  virtual void touchMoved(engine::Vec2) {}
+  virtual void touchEnded(engine::Vec2 p) { nextButtonBranch(p); }
+  // Made after CreatePlayArea, before the next button (the eating step's sparkle).
+  virtual void createExtras() {}
+  // Writes the dessert picture and schedules goToLevel 1.0 s later (the serving steps).
+  virtual void clickPhoto() {}
+
+  // The banner of the settings, as the first object of CreatePlayArea.
+  void createBanner();
+  // The next button's branch of touch end; true when it fired.
+  bool nextButtonBranch(engine::Vec2 p);
+  // The layout helpers: design positions and the two scale kinds.
+  static engine::Vec2 at(float x, float y);
+  static void axisScale(engine::Node* n, float factor = 1);
+  static void uniformScale(engine::Node* n, float factor = 1);
+  // A string with every "%s" filled with the flavour name.
+  std::string flavoured(const char* pattern) const;
+
+ private:
+  const StepSettings* settings_;
+};
+
+// The factory and scene builder of the screen class shape, for a step class.
+#define GLACETTE_STEP_FACTORY(Class)                                    \
+  Class* Class::create() { return screen::create<Class>(); }           \
+  engine::Scene* Class::scene() { return screen::sceneWith<Class>(); }

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "engine/actions/Action.h"
+#include "menus/LevelScreen.h"
+#include "steps/cook/PlayArea_3.h"
+#include "steps/cook/PlayArea_4.h"
+#include "steps/cook/PlayArea_5.h"
+#include "steps/prep/PlayArea_2.h"
+#include "steps/serve/PlayArea_6.h"
+#include "steps/serve/PlayArea_7.h"
+#include "steps/serve/PlayArea_8.h"
+#include "support/GameFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Frame : public testing_support::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    launch();
+    current_level = 2;
+  }
+  // Opens a step as the step before it would, and lets its first frame run.
+  template <class T>
+  T* open() {
+    Engine::get().replaceScene(T::scene());
+    advance(1.0 / 60);
+    return layer<T>();
+  }
+};
+
+TEST_F(Frame, TheInputSwitchRules) {
+  auto* step = open<PlayArea_3>();
+  step->setToucheOff(2);
+  EXPECT_TRUE(inputOn()) << "a delay leaves input on";
+  advance(2.1);
+  EXPECT_TRUE(inputOn());
+
+  step->setToucheOff(0);
+  EXPECT_FALSE(inputOn());
+  step->setToucheOff(3);
+  advance(2.99);
+  EXPECT_FALSE(inputOn()) << "off, then on 3 s later";
+  advance(0.02);
+  EXPECT_TRUE(inputOn());
+
+  // Two delayed switch-ons 0.5 s apart: the second replaces the first.
+  step->setToucheOff(0);
+  step->setToucheOff(1);
+  advance(0.5);
+  step->setToucheOff(1);
+  advance(0.99);
+  EXPECT_FALSE(inputOn());
+  advance(0.02);
+  EXPECT_TRUE(inputOn());
+
+  step->goToLevel(0);  // nextTarget 0: nothing
+  advance(1);
+  EXPECT_EQ(screenName(), "PlayArea_3");
+}
+
+TEST_F(Frame, TwoQuickTapsOnNextLeaveOnceAndInputComesBackAfterTheTransition) {
+  auto* step = open<PlayArea_3>();
+  Vec2 next = step->nextButton->getPosition();
+  tap(next.x, next.y);
+  EXPECT_FALSE(inputOn());
+  EXPECT_EQ(step->nextTarget, 1);
+  tap(next.x, next.y);  // never arrives
+  key();                // nor does the back key
+  advance(0.49);
+  EXPECT_FALSE(traced("scene PlayArea_4"));
+  advance(0.02);
+  EXPECT_EQ(count("scene PlayArea_4 move-in-from-right 0.50"), 1);
+  advance(0.5);
+  EXPECT_TRUE(inputOn());
+  EXPECT_EQ(screenName(), "PlayArea_4");
+  EXPECT_EQ(count("scene LevelScreen"), 0);
+}
+
+TEST_F(Frame, TheBackKeyLeavesForTheFlavourScreenAndIsDeadWhileLeaving) {
+  open<PlayArea_2>();
+  int ads = count("displayInterstitial");
+  key();
+  advance(1.0 / 60);
+  EXPECT_TRUE(traced("scene LevelScreen slide-in-from-top 0.50"));
+  key();
+  advance(0.6);
+  EXPECT_EQ(count("scene LevelScreen"), 1);
+  EXPECT_EQ(screenName(), "LevelScreen");
+  EXPECT_EQ(current_level, 2) << "the chosen flavour stays as it was";
+  EXPECT_EQ(count("displayInterstitial"), ads + 1) << "the flavour screen asks again on every arrival";
+}
+
+TEST_F(Frame, OnlyEvenStepsAskForAnInterstitialOneSecondAfterTheyOpen) {
+  struct Case {
+    Scene* (*scene)();
+    bool asks;
+  } cases[] = {{&PlayArea_2::scene, true},  {&PlayArea_3::scene, false}, {&PlayArea_4::scene, true},
+               {&PlayArea_5::scene, false}, {&PlayArea_6::scene, true},  {&PlayArea_7::scene, false},
+               {&PlayArea_8::scene, true}};
+  for (const auto& c : cases) {
+    Engine::get().replaceScene(c.scene());
+    advance(1.0 / 60);
+    SCOPED_TRACE(screenName());
+    int before = count("displayInterstitial");
+    advance(0.98);
+    EXPECT_EQ(count("displayInterstitial"), before);
+    advance(0.02);
+    EXPECT_EQ(count("displayInterstitial"), before + (c.asks ? 1 : 0));
+    advance(3);
+    EXPECT_EQ(count("displayInterstitial"), before + (c.asks ? 1 : 0)) << "once per visit";
+  }
+}
+
+TEST_F(Frame, TheNextButtonStandsInTheSamePlaceInEveryStep) {
+  for (Scene* (*scene)() : {&PlayArea_2::scene, &PlayArea_3::scene, &PlayArea_5::scene, &PlayArea_6::scene,
+                            &PlayArea_8::scene}) {
+    Engine::get().replaceScene(scene());
+    advance(1.0 / 60);
+    auto* step = layer<StepFrame>();
+    SCOPED_TRACE(screenName());
+    EXPECT_NEAR(step->nextButton->getPositionX(), 610.63, 0.01);
+    EXPECT_NEAR(step->nextButton->getPositionY(), 74.72, 0.01);
+    EXPECT_EQ(step->nextButton->getLocalZOrder(), step->settings().step <= 5 ? 0 : 20);
+  }
+  auto* last = layer<StepFrame>();
+  EXPECT_EQ(last->nextButton->getScaleX(), 0) << "the eating step has no next button";
+}
+
+TEST_F(Frame, ThePulseGrowsAndShrinksAndDriftsWhenPulsedTwice) {
+  auto* step = open<PlayArea_3>();
+  Sprite* s = step->nextButton;
+  s->setScale(1, 0.5f);
+  step->buttonClickAction(s);
+  EXPECT_EQ(count("sound effect Button_Click.mp3"), 1);
+  advance(0.2);
+  EXPECT_NEAR(s->getScaleX(), 1.1, 1e-4);
+  EXPECT_NEAR(s->getScaleY(), 0.6, 1e-4) << "each axis gets its own bump";
+  advance(0.2);
+  EXPECT_NEAR(s->getScaleX(), 1.0, 1e-4);
+  EXPECT_NEAR(s->getScaleY(), 0.5, 1e-4);
+
+  s->setScale(1);
+  step->buttonClickAction(s);
+  advance(0.1);
+  step->buttonClickAction(s);  // takes the momentary 1.05 as its base
+  advance(1);
+  EXPECT_NEAR(s->getScaleX(), 1.05, 1e-3) << "the second pulse leaves the sprite a little larger";
+}
+
+class Juicing : public Frame {
+ protected:
+  void SetUp() override {
+    Frame::SetUp();
+    step = open<PlayArea_2>();
+    press = step->pressButton->getPosition();
+  }
+  PlayArea_2* step = nullptr;
+  Vec2 press;
+};
+
+TEST_F(Juicing, OnlyTheTouchEndCounts) {
+  down(100, 900);
+  up(press.x, press.y);
+  EXPECT_EQ(step->pressButton->getTag(), 1) << "begun elsewhere, lifted on the button: pressed";
+
+  Engine::get().replaceScene(PlayArea_2::scene());
+  advance(1.0 / 60);
+  step = layer<PlayArea_2>();
+  down(press.x, press.y);
+  up(100, 900);
+  EXPECT_EQ(step->pressButton->getTag(), 0) << "begun on it, lifted elsewhere: not pressed";
+}
+
+TEST_F(Juicing, TheAnimationRunsOncePerVisitAndTheNextButtonComesAtTwoSeconds) {
+  tap(press.x, press.y);
+  EXPECT_TRUE(inputOn()) << "setToucheOff(2) leaves input on";
+  EXPECT_EQ(step->juicer->getNumberOfRunningActions(), 1);
+  advance(0.5);
+  tap(press.x, press.y);  // spent
+  EXPECT_EQ(step->juicer->getNumberOfRunningActions(), 1);
+  EXPECT_EQ(count("sound effect Button_Click.mp3"), 1);
+  Vec2 next = step->nextButton->getPosition();
+  tap(next.x, next.y);  // still hidden
+  EXPECT_EQ(step->nextTarget, 0);
+
+  advance(1.49);
+  EXPECT_FALSE(step->nextButton->isVisible());
+  advance(0.01);
+  EXPECT_TRUE(step->nextButton->isVisible()) << "shown at 2.0 s";
+  EXPECT_EQ(step->juicer->getNumberOfRunningActions(), 1) << "while the last frame is still to run";
+  EXPECT_EQ(step->juicer->getTexture()->key().substr(step->juicer->getTexture()->key().rfind('/') + 1), "mango_ani_11.png");
+  tap(next.x, next.y);
+  EXPECT_EQ(step->nextTarget, 1) << "the next button works at once";
+  advance(0.5);
+  EXPECT_TRUE(traced("scene PlayArea_3 move-in-from-right 0.50"));
+  EXPECT_EQ(step->instructionBanner->getOpacity(), 0);
+  EXPECT_EQ(step->instructionLabel->getOpacity(), 0);
+}
+
+}  // namespace
