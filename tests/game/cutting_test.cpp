@@ -12,8 +12,8 @@ using namespace engine;
 
 namespace {
 
-// Hit areas as laid out: the top guide spans x 219-539, y 552-612; the vertical guides
-// are 60 wide around x 383, 284 and 487; the topped fruit spans y 380-660 and the halves
+// Hit areas as laid out: the top guide spans x 219-539, y 537-627; the vertical guides
+// are 90 wide around x 383, 284 and 487; the topped fruit spans y 380-660 and the halves
 // y 405-635, so a guide's lower end (below y 380 or 405) lies off its piece.
 struct Line {
   Vec2 from, to;
@@ -213,7 +213,7 @@ TEST_F(Cutting, AStrokeMustBeLongerThanFiftyUnitsEitherWay) {
 TEST_F(Cutting, AStrokeCountsOnlyWhereItIsInsideTheGuide) {
   open(1);
   // Begun beside the top guide (below its strip), then across it: never a cut.
-  down(300, 545);
+  down(300, 530);
   EXPECT_EQ(step->cutMode, 0);
   move(300, 582);
   move(450, 582);
@@ -222,7 +222,7 @@ TEST_F(Cutting, AStrokeCountsOnlyWhereItIsInsideTheGuide) {
 
   // Begun on the guide, but the far point is off it; coming back into the strip counts.
   down(300, 582);
-  move(400, 640);
+  move(400, 640);  // above the strip's top at 627
   EXPECT_FALSE(step->cutRecognised);
   move(400, 600);
   EXPECT_TRUE(step->cutRecognised);
@@ -429,7 +429,7 @@ TEST_F(Cutting, TheHiddenNextButtonDoesNotReact) {
 
 TEST_F(Cutting, WithSeveralFingersOnlyTheLastTouchOfAnEventCounts) {
   open(2);
-  const Vec2 beside{300, 545}, onGuide{300, 582};
+  const Vec2 beside{300, 530}, onGuide{300, 582};
   event(&Engine::touchesBegan, {onGuide, beside});
   EXPECT_EQ(step->cutMode, 0) << "the last finger is beside the guide";
   event(&Engine::touchesEnded, {onGuide, beside});

@@ -124,11 +124,14 @@ def plate():
 
 
 def dotted_line():
-    w, h = 320, 60
+    # The height is the width of the strip a stroke must stay in: 90 units is about a
+    # fingertip on a phone, and the left and right half strips (239-329, 442-532) still
+    # leave a gap between them.
+    w, h = 320, 90
     cv = Canvas(w, h)
     c = cv.ctx
     # a faint band shows the strip the finger may use; the dots show the cut itself
-    fill(c, lambda cc: rrect(cc, 2, h / 2 - 12, w - 4, 24, 12), (1, 1, 1, 0.22))
+    fill(c, lambda cc: rrect(cc, 2, h / 2 - 18, w - 4, 36, 18), (1, 1, 1, 0.22))
     n = 13
     for i in range(n):
         x = 14 + i * (w - 28) / (n - 1)
