@@ -113,4 +113,23 @@ TEST_F(Desktop, BadCommandLinesAndScriptsAreRefused) {
   for (const auto& args : cases) EXPECT_EQ(run(args), 2) << args << "\n" << output;
 }
 
+TEST_F(Desktop, TheFirstTwoStepsPlayThroughForTwoFlavours) {
+  fs::path shots = dir / "steps";
+  ASSERT_EQ(run("--trace --script '" GLACETTE_SOURCE_DIR "/tests/e2e/scripts/cutting.script' --shots '" +
+                shots.string() + "'"),
+            0)
+      << output;
+  // Mango: four cuts, the juicer, its press; then chocolate: one cut, its juicer, its press.
+  for (const char* line : {"scene PlayArea_1", "scene PlayArea_2 move-in-from-right", "scene LevelScreen slide-in-from-top",
+                           "scene PlayArea_3 move-in-from-right"})
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+  size_t juicers = 0;
+  for (size_t at = output.find("scene PlayArea_2"); at != std::string::npos; at = output.find("scene PlayArea_2", at + 1))
+    ++juicers;
+  EXPECT_EQ(juicers, 2u) << output;
+  for (const char* shot : {"cut-0-start", "cut-1-done", "cut-2-done", "cut-3-right-done", "cut-4-complete",
+                           "juicing-entered", "juicing-done", "chocolate-complete", "chocolate-juiced"})
+    expectFrame(shots / (std::string(shot) + ".png"));
+}
+
 }  // namespace
