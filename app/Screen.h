@@ -6,9 +6,12 @@
 #include <cstring>
 #include <new>
 
+#include "engine/actions/Action.h"
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/nodes/Menu.h"
 
 namespace screen {
 
@@ -57,5 +60,31 @@ void setToucheOff(T* owner, float delay) {
 }
 
 inline void setToucheOn() { engine::Engine::get().eventDispatcher().setEnabled(true); }
+
+// The screen's listeners: all touches of an event at once, and keys, with scene-graph priority.
+template <class T>
+void listen(T* owner) {
+  auto& dispatcher = engine::Engine::get().eventDispatcher();
+  auto* touches = engine::TouchAllAtOnceListener::create();
+  touches->onTouchesBegan = [owner](const engine::TouchList& t) { owner->onTouchesBegan(t); };
+  touches->onTouchesMoved = [owner](const engine::TouchList& t) { owner->onTouchesMoved(t); };
+  touches->onTouchesEnded = [owner](const engine::TouchList& t) { owner->onTouchesEnded(t); };
+  dispatcher.addEventListenerWithSceneGraphPriority(touches, owner);
+  auto* keys = engine::KeyboardListener::create();
+  keys->onKeyReleased = [owner](engine::KeyCode code) { owner->onKeyReleased(code); };
+  dispatcher.addEventListenerWithSceneGraphPriority(keys, owner);
+}
+
+// A menu button that leaves its screen: all input off, a click, the button spent,
+// a pulse to 1.2 x `base` and back over 0.4 s, and goToLevel as the pulse ends.
+template <class T>
+void leaveByButton(T* owner, engine::MenuImageButton* button, float base) {
+  owner->setToucheOff(0);
+  engine::AudioEngine::get().playEffect("Button_Click.mp3");
+  button->setEnabled(false);
+  owner->nextTarget = 1;
+  button->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.2f * base), engine::ScaleTo::create(0.2f, base)));
+  owner->scheduleOnce(&T::goToLevel, 0.4f);
+}
 
 }  // namespace screen

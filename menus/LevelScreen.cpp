@@ -34,14 +34,7 @@ bool LevelScreen::init() {
   if (!Layer::init()) return false;
   DemoClass::Show_Intertitial_Ad();
 
-  auto* touches = TouchAllAtOnceListener::create();
-  touches->onTouchesBegan = [this](const TouchList& t) { onTouchesBegan(t); };
-  touches->onTouchesMoved = [this](const TouchList& t) { onTouchesMoved(t); };
-  touches->onTouchesEnded = [this](const TouchList& t) { onTouchesEnded(t); };
-  Engine::get().eventDispatcher().addEventListenerWithSceneGraphPriority(touches, this);
-  auto* keys = KeyboardListener::create();
-  keys->onKeyReleased = [this](KeyCode code) { onKeyReleased(code); };
-  Engine::get().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+  screen::listen(this);
 
   background = Sprite::create("Level_BG.png");
   background->setPosition(screen::at(384, 512));
@@ -96,16 +89,8 @@ void LevelScreen::onKeyReleased(KeyCode code) {
   Engine::get().replaceScene(TransitionScene::create(TransitionKind::SlideInFromTop, 0.5f, MainScreen::scene()));
 }
 
-void LevelScreen::menuLevel(MenuImageButton*) {
-  setToucheOff(0);
-  AudioEngine::get().playEffect("Button_Click.mp3");
-  homeButton->setEnabled(false);
-  nextTarget = 1;
-  // The home button pulses by the window's height, the play button by its width.
-  float base = screen::win().height / 1024.f;
-  homeButton->runAction(Sequence::create(ScaleTo::create(0.2f, 1.2f * base), ScaleTo::create(0.2f, base)));
-  scheduleOnce(&LevelScreen::goToLevel, 0.4f);
-}
+// The home button pulses by the window's height, the title's play button by its width.
+void LevelScreen::menuLevel(MenuImageButton*) { screen::leaveByButton(this, homeButton, screen::win().height / 1024.f); }
 
 void LevelScreen::goToLevel(float) {
   if (nextTarget == 1)

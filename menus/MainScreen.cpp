@@ -16,14 +16,7 @@ MainScreen::~MainScreen() = default;
 bool MainScreen::init() {
   if (!Layer::init()) return false;
 
-  auto* touches = TouchAllAtOnceListener::create();
-  touches->onTouchesBegan = [this](const TouchList& t) { onTouchesBegan(t); };
-  touches->onTouchesMoved = [this](const TouchList& t) { onTouchesMoved(t); };
-  touches->onTouchesEnded = [this](const TouchList& t) { onTouchesEnded(t); };
-  Engine::get().eventDispatcher().addEventListenerWithSceneGraphPriority(touches, this);
-  auto* keys = KeyboardListener::create();
-  keys->onKeyReleased = [this](KeyCode code) { onKeyReleased(code); };
-  Engine::get().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+  screen::listen(this);
 
   Sprite* background = Sprite::create("MN_BG_Ipad.png");
   background->setPosition(screen::at(384, 512));
@@ -68,15 +61,7 @@ void MainScreen::onKeyReleased(KeyCode code) {
   if (code == KeyCode::Back) Engine::get().end();
 }
 
-void MainScreen::menuLevel(MenuImageButton*) {
-  setToucheOff(0);
-  AudioEngine::get().playEffect("Button_Click.mp3");
-  playButton->setEnabled(false);
-  nextTarget = 1;
-  float base = screen::win().width / 768.f;
-  playButton->runAction(Sequence::create(ScaleTo::create(0.2f, 1.2f * base), ScaleTo::create(0.2f, base)));
-  scheduleOnce(&MainScreen::goToLevel, 0.4f);
-}
+void MainScreen::menuLevel(MenuImageButton*) { screen::leaveByButton(this, playButton, screen::win().width / 768.f); }
 
 void MainScreen::goToLevel(float) {
   if (nextTarget == 1)

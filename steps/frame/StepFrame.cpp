@@ -71,14 +71,7 @@ std::string StepFrame::flavoured(const char* pattern) const {
 
 bool StepFrame::init() {
   if (!Layer::init()) return false;
-  auto* touches = TouchAllAtOnceListener::create();
-  touches->onTouchesBegan = [this](const TouchList& t) { onTouchesBegan(t); };
-  touches->onTouchesMoved = [this](const TouchList& t) { onTouchesMoved(t); };
-  touches->onTouchesEnded = [this](const TouchList& t) { onTouchesEnded(t); };
-  Engine::get().eventDispatcher().addEventListenerWithSceneGraphPriority(touches, this);
-  auto* keys = KeyboardListener::create();
-  keys->onKeyReleased = [this](KeyCode code) { onKeyReleased(code); };
-  Engine::get().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+  screen::listen(this);
 
   backgroundSprite = Sprite::create(settings_->background);
   backgroundSprite->setPosition(at(384, 512));

@@ -10,7 +10,7 @@
 
 #include "engine/render/Compositor.h"
 #include "engine/system/Files.h"
-#include "support/EngineFixture.h"
+#include "support/FolderFixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -20,22 +20,19 @@ namespace {
 constexpr const char* kFont = "fonts/Test.ttf";
 constexpr const char* kLongText = "The cream is cold and the fruit is sweet, so stir it slowly until it shines";
 
-class LabelTest : public testing_support::EngineTest {
+using testing_support::coverage;
+using testing_support::inkBounds;
+
+class LabelTest : public testing_support::FolderTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    dir = fs::temp_directory_path() / ("glacette-label-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    FolderTest::SetUp();
     fs::create_directories(dir / "assets/fonts");
     fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir / "assets" / kFont);
-    Files::get().setAssetRoot((dir / "assets").string());
-    Files::get().setWritableFolder((dir / "data").string());
   }
   void TearDown() override {
-    EngineTest::TearDown();
+    FolderTest::TearDown();
     Font::closeUnusedFonts();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
   // Draws the node alone into a fresh canvas of the given size.
@@ -43,22 +40,6 @@ class LabelTest : public testing_support::EngineTest {
     Texture* canvas = Texture::create(w, h);
     Compositor(canvas).drawTree(n);
     return canvas;
-  }
-
-  // Bounds of the pixels with any ink, in design units (y up); empty when none.
-  static Rect inkBounds(const Texture& t, Rect within = {0, 0, 1e9f, 1e9f}) {
-    int x0 = t.width(), y0 = t.height(), x1 = -1, y1 = -1;
-    for (int y = 0; y < t.height(); ++y)
-      for (int x = 0; x < t.width(); ++x) {
-        float ux = x + 0.5f, uy = t.height() - y - 0.5f;
-        if ((t.pixel(x, y) >> 24) && within.containsPoint({ux, uy})) {
-          x0 = std::min(x0, x), x1 = std::max(x1, x);
-          y0 = std::min(y0, y), y1 = std::max(y1, y);
-        }
-      }
-    if (x1 < 0) return {};
-    return {static_cast<float>(x0), static_cast<float>(t.height() - 1 - y1), static_cast<float>(x1 - x0 + 1),
-            static_cast<float>(y1 - y0 + 1)};
   }
 
   // The bands of rows that hold ink, top first, as (top, bottom) pixel rows: one per line of text.
@@ -75,13 +56,6 @@ class LabelTest : public testing_support::EngineTest {
     return bands;
   }
 
-  static long coverage(const Texture& t) {
-    long sum = 0;
-    for (int y = 0; y < t.height(); ++y)
-      for (int x = 0; x < t.width(); ++x) sum += t.pixel(x, y) >> 24;
-    return sum;
-  }
-
   static void expectInside(const Rect& ink, const Rect& box) {
     EXPECT_GE(ink.minX(), std::floor(box.minX()));
     EXPECT_LE(ink.maxX(), std::ceil(box.maxX()));
@@ -89,7 +63,6 @@ class LabelTest : public testing_support::EngineTest {
     EXPECT_LE(ink.maxY(), std::ceil(box.maxY()));
   }
 
-  fs::path dir;
 };
 
 TEST_F(LabelTest, LongTextWrapsInsideItsBoxOnSeveralLines) {

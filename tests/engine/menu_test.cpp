@@ -14,23 +14,17 @@
 #include "engine/render/Png.h"
 #include "engine/render/TextureCache.h"
 #include "engine/system/Files.h"
-#include "support/EngineFixture.h"
+#include "support/FolderFixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class MenuTest : public testing_support::EngineTest {
+class MenuTest : public testing_support::FolderTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    dir = fs::temp_directory_path() / ("glacette-menu-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "assets");
-    Files::get().setAssetRoot((dir / "assets").string());
-    Files::get().setWritableFolder((dir / "data").string());
-    TextureCache::get().removeAllTextures();
+    FolderTest::SetUp();
     writeSolid("normal.png", 100, 60, {255, 0, 0, 255});
     writeSolid("pressed.png", 100, 60, {0, 0, 255, 255});
 
@@ -55,17 +49,6 @@ class MenuTest : public testing_support::EngineTest {
     // One frame, so that only the scene graph holds the nodes, as in the game.
     advance(1.0 / 60);
   }
-  void TearDown() override {
-    TextureCache::get().removeAllTextures();
-    EngineTest::TearDown();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-
-  void writeSolid(const std::string& name, int w, int h, Color4B c) {
-    std::vector<uint32_t> px(static_cast<size_t>(w) * h, premultiply(c.r, c.g, c.b, c.a));
-    ASSERT_TRUE(writePng((dir / "assets" / name).string(), w, h, px.data()));
-  }
 
   // The colour drawn at a point of the design space, from the whole scene.
   uint32_t colourAt(float x, float y) {
@@ -74,7 +57,6 @@ class MenuTest : public testing_support::EngineTest {
     return canvas->pixel(static_cast<int>(x), 1023 - static_cast<int>(y)) & 0xffffff;
   }
 
-  fs::path dir;
   Scene* scene = nullptr;
   Menu* menu = nullptr;
   MenuImageButton* button = nullptr;

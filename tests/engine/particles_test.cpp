@@ -17,32 +17,22 @@
 #include "engine/render/Png.h"
 #include "engine/render/TextureCache.h"
 #include "engine/system/Files.h"
-#include "support/EngineFixture.h"
+#include "support/FolderFixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class Particles : public testing_support::EngineTest {
+using testing_support::inkBounds;
+
+class Particles : public testing_support::FolderTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    dir = fs::temp_directory_path() / ("glacette-particles-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "assets");
-    Files::get().setAssetRoot((dir / "assets").string());
-    Files::get().setWritableFolder((dir / "data").string());
-    TextureCache::get().removeAllTextures();
+    FolderTest::SetUp();
     std::vector<uint32_t> px(8 * 8, premultiply(255, 255, 255, 255));
     ASSERT_TRUE(writePng((dir / "assets/dot.png").string(), 8, 8, px.data()));
     scene = runScene();
-  }
-  void TearDown() override {
-    TextureCache::get().removeAllTextures();
-    EngineTest::TearDown();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
   void writeFile(const std::string& name, const std::string& bytes) {
@@ -69,21 +59,6 @@ class Particles : public testing_support::EngineTest {
     Compositor(canvas).drawTree(scene);
     return canvas;
   }
-  // Bounds of the pixels with any coverage, in design units (y up); empty when none.
-  static Rect inkBounds(const Texture& t) {
-    int x0 = t.width(), y0 = t.height(), x1 = -1, y1 = -1;
-    for (int y = 0; y < t.height(); ++y)
-      for (int x = 0; x < t.width(); ++x)
-        if (t.pixel(x, y) >> 24) {
-          x0 = std::min(x0, x), x1 = std::max(x1, x);
-          y0 = std::min(y0, y), y1 = std::max(y1, y);
-        }
-    if (x1 < 0) return {};
-    return {static_cast<float>(x0), static_cast<float>(t.height() - 1 - y1), static_cast<float>(x1 - x0 + 1),
-            static_cast<float>(y1 - y0 + 1)};
-  }
-
-  fs::path dir;
   Scene* scene = nullptr;
 };
 

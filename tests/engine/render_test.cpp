@@ -16,62 +16,19 @@
 #include "engine/render/Png.h"
 #include "engine/render/TextureCache.h"
 #include "engine/system/Files.h"
-#include "support/EngineFixture.h"
+#include "support/FolderFixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class Render : public testing_support::EngineTest {
+using testing_support::coverage;
+using testing_support::inkBounds;
+
+class Render : public testing_support::FolderTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    dir = fs::temp_directory_path() / ("glacette-render-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "assets");
-    Files::get().setAssetRoot((dir / "assets").string());
-    Files::get().setWritableFolder((dir / "data").string());
-    TextureCache::get().removeAllTextures();
-  }
-  void TearDown() override {
-    TextureCache::get().removeAllTextures();
-    EngineTest::TearDown();
-    std::error_code ec;
-    fs::permissions(dir / "data", fs::perms::owner_all, ec);
-    fs::remove_all(dir, ec);
-  }
-
-  // A solid picture saved as an asset.
-  void writeSolid(const std::string& name, int w, int h, Color4B c) {
-    std::vector<uint32_t> px(static_cast<size_t>(w) * h, premultiply(c.r, c.g, c.b, c.a));
-    ASSERT_TRUE(writePng((dir / "assets" / name).string(), w, h, px.data()));
-  }
-
   static int alphaAt(const Texture& t, int x, int yUp) { return static_cast<int>(t.pixel(x, t.height() - 1 - yUp) >> 24); }
-
-  // Bounds of the pixels with any coverage, in design units (y up).
-  static Rect inkBounds(const Texture& t) {
-    int x0 = t.width(), y0 = t.height(), x1 = -1, y1 = -1;
-    for (int y = 0; y < t.height(); ++y)
-      for (int x = 0; x < t.width(); ++x)
-        if (t.pixel(x, y) >> 24) {
-          x0 = std::min(x0, x), x1 = std::max(x1, x);
-          y0 = std::min(y0, y), y1 = std::max(y1, y);
-        }
-    if (x1 < 0) return {};
-    return {static_cast<float>(x0), static_cast<float>(t.height() - 1 - y1), static_cast<float>(x1 - x0 + 1),
-            static_cast<float>(y1 - y0 + 1)};
-  }
-
-  static long coverage(const Texture& t) {
-    long sum = 0;
-    for (int y = 0; y < t.height(); ++y)
-      for (int x = 0; x < t.width(); ++x) sum += t.pixel(x, y) >> 24;
-    return sum;
-  }
-
-  fs::path dir;
 };
 
 TEST_F(Render, ATurnedSpriteLandsInsideTheBoxItReports) {
