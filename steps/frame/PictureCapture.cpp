@@ -1,0 +1,36 @@
+#include "steps/frame/PictureCapture.h"
+
+#include <vector>
+
+#include "app/Screen.h"
+#include "engine/nodes/RenderTarget.h"
+#include "engine/render/TextureCache.h"
+#include "engine/system/Files.h"
+
+using namespace engine;
+
+void capturePicture(Node* node, const std::string& fileName, std::initializer_list<Node*> hidden) {
+  TextureCache& cache = TextureCache::get();
+  cache.removeAllTextures();
+  cache.removeUnusedTextures();
+  cache.removeTextureForKey(fileName);
+
+  std::vector<bool> wasVisible;
+  for (Node* n : hidden) {
+    wasVisible.push_back(n->isVisible());
+    n->setVisible(false);
+  }
+  Size win = screen::win();
+  RenderTarget* picture = RenderTarget::create(static_cast<int>(win.width), static_cast<int>(win.height));
+  if (picture) {
+    picture->setPosition(win.width / 2, win.height / 2);
+    picture->begin();
+    picture->render(node);
+    picture->end();
+  }
+  size_t i = 0;
+  for (Node* n : hidden) n->setVisible(wasVisible[i++]);
+  if (picture) picture->saveToFile(fileName);
+}
+
+std::string savedPicturePath(const std::string& fileName) { return Files::get().writablePath() + fileName; }
