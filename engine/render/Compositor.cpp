@@ -79,6 +79,15 @@ inline uint32_t mulDiv255(uint32_t p, uint32_t m) {
   return rb | ag;
 }
 
+// The colour channels times the tint, alpha untouched: a tinted picture needs no copy.
+inline uint32_t tintPixel(uint32_t p, Color3B t) {
+  auto mul = [](uint32_t c, uint32_t k) {
+    uint32_t v = c * k + 128;
+    return (v + (v >> 8)) >> 8;
+  };
+  return (p & 0xff000000u) | (mul((p >> 16) & 0xff, t.r) << 16) | (mul((p >> 8) & 0xff, t.g) << 8) | mul(p & 0xff, t.b);
+}
+
 inline uint32_t addSaturate(uint32_t a, uint32_t b) {
   uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
@@ -90,7 +99,8 @@ inline uint32_t addSaturate(uint32_t a, uint32_t b) {
 
 template <BlendMode Mode>
 void blendTurned(Texture& target, const Texture& texture, const Affine& inv, const std::vector<RowSpan>& spans,
-                 uint8_t opacity) {
+                 uint8_t opacity, Color3B tint) {
+  const bool tinted = !(tint == Color3B::white());
   const int sw = texture.width(), sh = texture.height();
   const uint32_t* src = texture.pixels();
   uint32_t* dst = target.pixels();
@@ -132,6 +142,7 @@ void blendTurned(Texture& target, const Texture& texture, const Affine& inv, con
       if ((p00 | p10 | p01 | p11) == 0) continue;
       c = lerpPixel(lerpPixel(p00, p10, wx), lerpPixel(p01, p11, wx), wy);
 #endif
+      if (tinted) c = tintPixel(c, tint);
       if (fade < 255) c = mulDiv255(c, fade);
       uint32_t a = c >> 24;
       if (a == 0 && Mode != BlendMode::Additive) continue;
@@ -205,8 +216,8 @@ void Compositor::drawTexture(const Texture& texture, const Affine& contentToWorl
   int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
 
   bool axisAligned = std::abs(m.b) < 1e-6 && std::abs(m.c) < 1e-6;
-  if (!axisAligned && color == Color3B::white()) {
-    drawTurned(texture, m, dx, dy, w, h, opacity, mode);
+  if (!axisAligned) {
+    drawTurned(texture, m, dx, dy, w, h, opacity, color, mode);
     return;
   }
 
@@ -260,7 +271,7 @@ void Compositor::drawTexture(const Texture& texture, const Affine& contentToWorl
 }
 
 void Compositor::drawTurned(const Texture& texture, const Affine& m, int dx, int dy, int w, int h, uint8_t opacity,
-                            BlendMode mode) {
+                            Color3B color, BlendMode mode) {
   // Each target row's span is where the turned outline (grown by half a pixel for the filter) crosses it.
   const float tw = texture.size().width, th = texture.size().height;
   Vec2 q[4] = {m.apply({-0.5f, -0.5f}), m.apply({tw + 0.5f, -0.5f}), m.apply({tw + 0.5f, th + 0.5f}),
@@ -285,13 +296,13 @@ void Compositor::drawTurned(const Texture& texture, const Affine& m, int dx, int
   Affine inv = m.inverse();
   switch (mode) {
     case BlendMode::Normal:
-      blendTurned<BlendMode::Normal>(*target_, texture, inv, spans_, opacity);
+      blendTurned<BlendMode::Normal>(*target_, texture, inv, spans_, opacity, color);
       break;
     case BlendMode::Additive:
-      blendTurned<BlendMode::Additive>(*target_, texture, inv, spans_, opacity);
+      blendTurned<BlendMode::Additive>(*target_, texture, inv, spans_, opacity, color);
       break;
     case BlendMode::Erase:
-      blendTurned<BlendMode::Erase>(*target_, texture, inv, spans_, opacity);
+      blendTurned<BlendMode::Erase>(*target_, texture, inv, spans_, opacity, color);
       break;
   }
 }

@@ -46,7 +46,7 @@ class Compositor {
 
  private:
   void drawTurned(const Texture& texture, const Affine& m, int dx, int dy, int w, int h, uint8_t opacity,
-                  BlendMode mode);
+                  Color3B color, BlendMode mode);
   Texture* target_;
   std::vector<Rect> clips_;
   std::vector<RowSpan> spans_;

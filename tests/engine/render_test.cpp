@@ -357,3 +357,37 @@ TEST_F(Reference, TurnedPicturesMatchPixmansBilinearFilter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Reference, ATintedTurnedPictureIsThePictureTintedThenTurned) {
+  const int tw = 40, th = 40;
+  std::vector<uint32_t> px(tw * th), tintedPx(tw * th);
+  const Color3B tint{200, 100, 50};
+  for (int i = 0; i < tw * th; ++i) {
+    uint8_t a = static_cast<uint8_t>(i % 3 ? 255 : 120);
+    px[i] = premultiply(250, static_cast<uint8_t>(i % 256), 90, a);
+    Color4B c = unpremultiply(px[i]);
+    tintedPx[i] = premultiply(static_cast<uint8_t>(c.r * tint.r / 255), static_cast<uint8_t>(c.g * tint.g / 255),
+                              static_cast<uint8_t>(c.b * tint.b / 255), c.a);
+  }
+  Texture* canvasA = Texture::create(80, 80);
+  Texture* canvasB = Texture::create(80, 80);
+  Sprite* a = Sprite::createWithTexture(Texture::createWithPixels(tw, th, px));
+  Sprite* b = Sprite::createWithTexture(Texture::createWithPixels(tw, th, tintedPx));
+  for (Sprite* s : {a, b}) {
+    s->setPosition(40, 40);
+    s->setRotation(33);
+    s->setOpacity(200);
+  }
+  a->setColor(tint);
+  Compositor(canvasA).drawTree(a);
+  Compositor(canvasB).drawTree(b);
+  int worst = 0;
+  for (int i = 0; i < 80 * 80; ++i)
+    for (int shift = 0; shift < 32; shift += 8)
+      worst = std::max(worst, std::abs(int((canvasA->pixels()[i] >> shift) & 0xff) - int((canvasB->pixels()[i] >> shift) & 0xff)));
+  EXPECT_LE(worst, 3);
+}
+
+}  // namespace
