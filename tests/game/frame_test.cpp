@@ -62,7 +62,8 @@ TEST_F(Frame, TheInputSwitchRules) {
 }
 
 TEST_F(Frame, TwoQuickTapsOnNextLeaveOnceAndInputComesBackAfterTheTransition) {
-  auto* step = open<PlayArea_3>();
+  auto* step = open<PlayArea_2>();
+  step->nextButton->setVisible(true);  // as the juicer shows it
   Vec2 next = step->nextButton->getPosition();
   tap(next.x, next.y);
   EXPECT_FALSE(inputOn());
@@ -70,12 +71,12 @@ TEST_F(Frame, TwoQuickTapsOnNextLeaveOnceAndInputComesBackAfterTheTransition) {
   tap(next.x, next.y);  // never arrives
   key();                // nor does the back key
   advance(0.49);
-  EXPECT_FALSE(traced("scene PlayArea_4"));
+  EXPECT_FALSE(traced("scene PlayArea_3"));
   advance(0.02);
-  EXPECT_EQ(count("scene PlayArea_4 move-in-from-right 0.50"), 1);
+  EXPECT_EQ(count("scene PlayArea_3 move-in-from-right 0.50"), 1);
   advance(0.5);
   EXPECT_TRUE(inputOn());
-  EXPECT_EQ(screenName(), "PlayArea_4");
+  EXPECT_EQ(screenName(), "PlayArea_3");
   EXPECT_EQ(count("scene LevelScreen"), 0);
 }
 
