@@ -48,10 +48,13 @@ inline float axisY() { return win().height / 1024.f; }
 inline float uniform() { return (axisX() + axisY()) / 2.f; }
 
 // Input off now (delay 0), or back on after `delay` seconds without switching it
-// off: a pending switch-on is replaced by the new one.
+// off: a pending switch-on is replaced by the new one. Off cancels a pending
+// switch-on too: a screen that switches input off is leaving, and input must not
+// come back in the middle of its transition.
 template <class T>
 void setToucheOff(T* owner, float delay) {
   if (delay == 0) {
+    owner->unschedule(&T::setToucheOn);
     engine::Engine::get().eventDispatcher().setEnabled(false);
     return;
   }

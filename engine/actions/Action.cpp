@@ -82,10 +82,14 @@ void MoveTo::update(double t) {
 MoveBy* MoveBy::create(float d, Vec2 delta) { return handOver<MoveBy>(d, delta); }
 void MoveBy::startWithTarget(Node* target) {
   IntervalAction::startWithTarget(target);
-  from_ = target->getPosition();
+  applied_ = 0;
 }
 void MoveBy::update(double t) {
-  if (target_) target_->setPosition(lerp(from_.x, from_.x + delta_.x, t), lerp(from_.y, from_.y + delta_.y, t));
+  if (!target_) return;
+  double step = t - applied_;
+  applied_ = t;
+  Vec2 p = target_->getPosition();
+  target_->setPosition(static_cast<float>(p.x + delta_.x * step), static_cast<float>(p.y + delta_.y * step));
 }
 
 ScaleTo* ScaleTo::create(float d, float sx, float sy) { return handOver<ScaleTo>(d, sx, sy); }
@@ -110,10 +114,13 @@ void RotateTo::update(double t) {
 RotateBy* RotateBy::create(float d, float delta) { return handOver<RotateBy>(d, delta); }
 void RotateBy::startWithTarget(Node* target) {
   IntervalAction::startWithTarget(target);
-  from_ = target->getRotation();
+  applied_ = 0;
 }
 void RotateBy::update(double t) {
-  if (target_) target_->setRotation(lerp(from_, from_ + delta_, t));
+  if (!target_) return;
+  double step = t - applied_;
+  applied_ = t;
+  target_->setRotation(static_cast<float>(target_->getRotation() + delta_ * step));
 }
 
 JumpBy* JumpBy::create(float d, Vec2 delta, float height, int jumps) {

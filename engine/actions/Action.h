@@ -119,6 +119,9 @@ class MoveTo : public IntervalAction {
   Vec2 to_, from_;
 };
 
+// The "by" actions add the part of their change made since their last step, so two
+// running at once add up (a second spin doubles the speed) and other changes to the
+// node in between are kept.
 class MoveBy : public IntervalAction {
  public:
   static MoveBy* create(float d, Vec2 delta);
@@ -128,7 +131,8 @@ class MoveBy : public IntervalAction {
 
  protected:
   void update(double t) override;
-  Vec2 delta_, from_;
+  Vec2 delta_;
+  double applied_ = 0;  // the part of the change already made
 };
 
 class ScaleTo : public IntervalAction {
@@ -166,7 +170,8 @@ class RotateBy : public IntervalAction {
 
  protected:
   void update(double t) override;
-  float delta_, from_ = 0;
+  float delta_;
+  double applied_ = 0;  // the part of the change already made
 };
 
 // Hops along a displacement: each of `jumps` hops is a parabola of `height`

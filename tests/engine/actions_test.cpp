@@ -159,6 +159,24 @@ TEST_F(ActionTiming, ActionsWaitForTheirNodeToEnterTheRunningScene) {
   EXPECT_NEAR(n->getPosition().x, 50, 0.01);
 }
 
+TEST_F(ActionTiming, ByActionsRunningTogetherAddUp) {
+  Scene* scene = runScene();
+  Node* n = Node::create();
+  scene->addChild(n);
+  n->runAction(RepeatForever::create(RotateBy::create(0.1f, 10)));
+  advance(0.5);
+  n->runAction(RepeatForever::create(RotateBy::create(0.1f, 10)));
+  advance(1.0, kFramePatterns[1]);
+  EXPECT_NEAR(n->getRotation(), 50 + 200, 0.01) << "100 degrees a second, then 200 with a second spin";
+  n->runAction(MoveBy::create(1, {100, 0}));
+  n->runAction(MoveBy::create(1, {0, 40}));
+  advance(0.5);
+  n->setPositionX(n->getPositionX() + 7);  // moved by something else meanwhile
+  advance(0.5);
+  EXPECT_NEAR(n->getPositionX(), 107, 0.01);
+  EXPECT_NEAR(n->getPositionY(), 40, 0.01);
+}
+
 TEST_F(ActionTiming, StopAllAndRemovalEndActions) {
   Scene* scene = runScene();
   Node* n = Node::create();

@@ -56,6 +56,13 @@ TEST_F(Frame, TheInputSwitchRules) {
   advance(0.02);
   EXPECT_TRUE(inputOn());
 
+  // Off cancels a switch-on still pending: a leaving screen keeps input off.
+  step->setToucheOff(1);
+  step->setToucheOff(0);
+  advance(1.5);
+  EXPECT_FALSE(inputOn());
+  step->setToucheOn(0);
+
   step->goToLevel(0);  // nextTarget 0: nothing
   advance(1);
   EXPECT_EQ(screenName(), "PlayArea_3");
