@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/GameState.h"
+#include "engine/render/Png.h"
+#include "engine/render/Texture.h"
+#include "engine/system/Files.h"
+#include "steps/frame/PictureCapture.h"
+#include "steps/serve/PlayArea_8.h"
+#include "support/GameFixture.h"
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const Vec2 kMail{204, 857.433f};
+const Vec2 kSave{384, 857.433f};
+const Vec2 kHome{564, 857.433f};
+// Longer than a pulse, so a button is idle again.
+constexpr double kPulse = 0.41;
+
+// The step-7 picture of these tests: transparent but for two opaque magenta blocks,
+// one in the bowl above its front rim and one under the three buttons. The banner
+// (y 605..795) and the lower corners stay clear.
+constexpr uint32_t kMagenta = 0xffff00ffu;
+struct Block {
+  int x0, y0, x1, y1;  // design units, y up
+};
+const Block kBlocks[] = {{250, 480, 518, 600}, {120, 800, 650, 920}};
+
+bool inBlocks(int x, int y) {
+  for (const Block& b : kBlocks)
+    if (x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1) return true;
+  return false;
+}
+
+// Pixel at design (x, y) of a 768 x 1024 picture stored top row first.
+uint32_t at(const uint32_t* pixels, float x, float y) {
+  return pixels[(1023 - static_cast<int>(y)) * 768 + static_cast<int>(x)];
+}
+uint8_t alpha(uint32_t p) {
+  return p >> 24;
+}
+// Close in every channel (the scaled bowl is sampled between its pixels).
+bool near(uint32_t a, uint32_t b, int tolerance = 24) {
+  for (int shift = 0; shift < 32; shift += 8)
+    if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tolerance)
+      return false;
+  return true;
+}
+
+class Eating : public testing_support::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    launch();
+    current_level = 2;
+  }
+  void writeStepSevenPicture() const {
+    std::vector<uint32_t> px(768 * 1024, 0);
+    for (int y = 0; y < 1024; ++y)
+      for (int x = 0; x < 768; ++x)
+        if (inBlocks(x, y)) px[(1023 - y) * 768 + x] = kMagenta;
+    fs::create_directories(writable);
+    ASSERT_TRUE(writePng(savedPicturePath(kDessertPicture), 768, 1024, px.data()));
+  }
+  PlayArea_8* open() {
+    Engine::get().replaceScene(PlayArea_8::scene());
+    advance(1.0 / 60);
+    step = layer<PlayArea_8>();
+    return step;
+  }
+  uint32_t canvas(float x, float y) const { return at(step->eatCanvas->getTexture()->pixels(), x, y); }
+  // The keepsake as written once the frame is drawn.
+  PixelData keepsake() const {
+    PixelData out;
+    EXPECT_TRUE(readPng(savedPicturePath(kKeepsakePicture), out));
+    return out;
+  }
+  std::vector<fs::path> savedPictures() const {
+    std::vector<fs::path> found;
+    if (fs::exists(writable / "Pictures"))
+      for (auto& e : fs::directory_iterator(writable / "Pictures")) found.push_back(e.path());
+    return found;
+  }
+  static std::string bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  PlayArea_8* step = nullptr;
+};
+
+TEST_F(Eating, OpensWithTheDessertInTheCanvasAndNoNextButton) {
+  writeStepSevenPicture();
+  open();
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->instructionLabel->getString(), "Tap to eat");
+  EXPECT_EQ(step->instructionBanner->getPosition(), Vec2(384, 700));
+
+  struct Row {
+    const char* name;
+    Node* node;
+    Vec2 position;
+    float scale;
+    int z;
+  };
+  const Row rows[] = {
+      {"bowlBack", step->bowlBack, {384, 512}, 1.5f, 0},
+      {"bowlFront", step->bowlFront, {384, 512}, 1.5f, 10},
+      {"mailButton", step->mailButton, kMail, 1, 10},
+      {"saveButton", step->saveButton, kSave, 1, 10},
+      {"homeButton", step->homeButton, kHome, 1, 10},
+      {"dessertPicture", step->dessertPicture, {384, 512}, 1, -10},
+      {"eatCanvas", step->eatCanvas, {384, 512}, 1, 0},
+      {"eraserBrush", step->eraserBrush, {0, 0}, 1, -20},
+      {"biteSparkle", step->biteSparkle, {384, 512}, 0.2f, 100},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_NE(r.node, nullptr);
+    EXPECT_EQ(r.node->getParent(), step);
+    EXPECT_EQ(r.node->getPosition(), r.position);
+    EXPECT_FLOAT_EQ(r.node->getScaleX(), r.scale);
+    EXPECT_EQ(r.node->getLocalZOrder(), r.z);
+  }
+  EXPECT_EQ(step->eraserBrush->getBlendMode(), BlendMode::Erase);
+  EXPECT_FALSE(step->biteSparkle->isActive()) << "stopped until the first bite";
+  EXPECT_FALSE(step->nextButton->isVisible());
+  EXPECT_EQ(step->nextButton->getScaleX(), 0);
+
+  // The canvas holds exactly the picture.
+  Texture* t = step->eatCanvas->getTexture();
+  ASSERT_EQ(t->width(), 768);
+  ASSERT_EQ(t->height(), 1024);
+  for (Vec2 p : {Vec2{260, 490}, Vec2{500, 590}, Vec2{130, 810}, Vec2{384, 700}, Vec2{40, 40}, Vec2{760, 1000}})
+    EXPECT_EQ(canvas(p.x, p.y), inBlocks(p.x, p.y) ? kMagenta : 0u) << p.x << "," << p.y;
+}
+
+TEST_F(Eating, AMissingOrUnreadablePictureShowsNothingAndEatingGoesOn) {
+  const char* const contents[] = {nullptr, "", "\x89PNG\r\n\x1a\n truncated"};
+  for (const char* content : contents) {
+    SCOPED_TRACE(content ? "corrupt file" : "no file");
+    fs::create_directories(writable);
+    fs::remove(savedPicturePath(kDessertPicture));
+    if (content) std::ofstream(savedPicturePath(kDessertPicture), std::ios::binary) << content;
+    open();
+    ASSERT_NE(step, nullptr);
+    ASSERT_NE(step->eatCanvas, nullptr);
+    for (Vec2 p : {Vec2{384, 512}, Vec2{10, 10}}) EXPECT_EQ(canvas(p.x, p.y), 0u);
+    tap(384, 512);
+    tap(kMail.x, kMail.y);
+    advance(kPulse);
+    EXPECT_EQ(alpha(canvas(384, 512)), 0);
+    EXPECT_EQ(keepsake().width, 768) << "the keepsake is still written";
+  }
+}
+
+TEST_F(Eating, TheFirstBiteFadesTheBannerAndLaterBitesLeaveItAlone) {
+  writeStepSevenPicture();
+  open();
+  tap(300, 300);
+  EXPECT_EQ(step->instructionBanner->getNumberOfRunningActions(), 1);
+  EXPECT_EQ(step->instructionLabel->getNumberOfRunningActions(), 1);
+  advance(0.25);
+  EXPECT_GT(step->instructionBanner->getOpacity(), 0);
+  EXPECT_LT(step->instructionBanner->getOpacity(), 255);
+  tap(320, 300);  // a bite while it fades: no second fade
+  EXPECT_EQ(step->instructionBanner->getNumberOfRunningActions(), 1);
+  advance(0.25);
+  EXPECT_EQ(step->instructionBanner->getOpacity(), 0);
+  EXPECT_EQ(step->instructionLabel->getOpacity(), 0);
+  tap(340, 300);
+  EXPECT_EQ(step->instructionBanner->getNumberOfRunningActions(), 0);
+  EXPECT_EQ(step->instructionLabel->getNumberOfRunningActions(), 0);
+}
+
+TEST_F(Eating, ADragBitesOnceWhereTheFingerLifts) {
+  writeStepSevenPicture();
+  open();
+  down(280, 540);
+  move(330, 540);
+  move(380, 540);
+  EXPECT_EQ(step->biteSparkle->isActive(), false);
+  up(480, 540);
+  for (Vec2 p : {Vec2{280, 540}, Vec2{330, 540}, Vec2{380, 540}}) EXPECT_EQ(canvas(p.x, p.y), kMagenta) << p.x;
+  EXPECT_LT(alpha(canvas(480, 540)), 8) << "a hole where it lifted";
+  EXPECT_LT(alpha(canvas(460, 520)), 8) << "the brush's shape, not a single point";
+  EXPECT_EQ(canvas(480, 598), kMagenta) << "outside the brush";
+  EXPECT_EQ(step->eraserBrush->getPosition(), Vec2(480, 540));
+  EXPECT_EQ(step->biteSparkle->getPosition(), Vec2(480, 540));
+  EXPECT_TRUE(step->biteSparkle->isActive() || step->biteSparkle->particleCount() > 0);
+  EXPECT_EQ(step->bowlFront->getNumberOfRunningActions(), 0);
+}
+
+TEST_F(Eating, TapsAwayFromTheDessertStillBiteAndSparkle) {
+  writeStepSevenPicture();
+  open();
+  const Vec2 points[] = {{384, 700} /* banner */, {60, 120} /* background */, {700, 300} /* empty */};
+  for (Vec2 p : points) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    tap(p.x, p.y);
+    EXPECT_EQ(step->eraserBrush->getPosition(), p);
+    EXPECT_EQ(step->biteSparkle->getPosition(), p);
+    advance(1.0 / 60);
+    EXPECT_GT(step->biteSparkle->particleCount(), 0u) << "the sparkle burst there";
+    EXPECT_EQ(canvas(p.x, p.y), 0u);
+    advance(1.0);  // the burst has died out
+    EXPECT_EQ(step->biteSparkle->particleCount(), 0u);
+  }
+  EXPECT_EQ(count("host shareImage") + count("host saveImage"), 0);
+  EXPECT_EQ(screenName(), "PlayArea_8");
+}
+
+TEST_F(Eating, ATapOnAPulsingButtonBitesUnderIt) {
+  writeStepSevenPicture();
+  open();
+  struct Row {
+    Vec2 button;
+    const char* hostCall;
+  };
+  const Row rows[] = {{kMail, "host shareImage"}, {kSave, "host saveImage"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.hostCall);
+    tap(r.button.x, r.button.y);
+    EXPECT_EQ(count(r.hostCall), 1);
+    EXPECT_EQ(canvas(r.button.x, r.button.y), kMagenta) << "a press is no bite";
+    advance(0.1);
+    tap(r.button.x, r.button.y);
+    EXPECT_EQ(count(r.hostCall), 1) << "still pulsing: not a press";
+    EXPECT_LT(alpha(canvas(r.button.x, r.button.y)), 8);
+    advance(kPulse);
+  }
+}
+
+TEST_F(Eating, TheKeepsakeShowsTheScreenWithoutItsButtons) {
+  writeStepSevenPicture();
+  open();
+  PixelData background;
+  ASSERT_TRUE(readPng(Files::get().fullPathForFilename("PA_BG_8.png"), background));
+  ASSERT_EQ(background.width, 768);
+  // Precondition for the button check: each button is opaque at its centre.
+  for (Sprite* b : {step->mailButton, step->saveButton, step->homeButton})
+    ASSERT_EQ(alpha(b->getTexture()->pixel(60, 60)), 255);
+  // The bowl's front at (384, 422) shows its pixel (130, 170), scaled 1.5 about the centre.
+  uint32_t bowlPixel = step->bowlFront->getTexture()->pixel(130, 170);
+  ASSERT_EQ(alpha(bowlPixel), 255);
+
+  tap(kSave.x, kSave.y);
+  EXPECT_TRUE(step->mailButton->isVisible() && step->saveButton->isVisible() && step->homeButton->isVisible());
+  advance(1.0 / 60);
+  PixelData first = keepsake();
+  ASSERT_EQ(first.width, 768);
+  ASSERT_EQ(first.height, 1024);
+  const uint32_t* k = first.pixels.data();
+  EXPECT_EQ(at(k, 40, 60), at(background.pixels.data(), 40, 60)) << "background";
+  EXPECT_TRUE(near(at(k, 384, 422), bowlPixel)) << std::hex << at(k, 384, 422) << " bowl front";
+  EXPECT_EQ(at(k, 300, 560), kMagenta) << "dessert";
+  for (Vec2 b : {kMail, kSave, kHome}) EXPECT_EQ(at(k, b.x, b.y), kMagenta) << "no button at " << b.x;
+  uint32_t bannerPixel = at(k, 120, 700);
+  EXPECT_NE(bannerPixel, at(background.pixels.data(), 120, 700)) << "the banner is in";
+
+  // After a bite and the banner's fade: the hole and the bare background are in the next one.
+  tap(300, 560);
+  advance(0.6);
+  tap(kSave.x, kSave.y);
+  advance(1.0 / 60);
+  PixelData second = keepsake();
+  ASSERT_EQ(second.width, 768);
+  EXPECT_NE(at(second.pixels.data(), 300, 560), kMagenta) << "the bite";
+  EXPECT_EQ(at(second.pixels.data(), 120, 700), at(background.pixels.data(), 120, 700)) << "banner gone";
+}
+
+TEST_F(Eating, SharingTwiceWritesTheKeepsakeTwice) {
+  writeStepSevenPicture();
+  open();
+  tap(kMail.x, kMail.y);
+  EXPECT_TRUE(inputOn()) << "mail leaves input on";
+  advance(1.0 / 60);
+  PixelData first = keepsake();
+  ASSERT_EQ(first.width, 768);
+  advance(kPulse);
+  tap(480, 540);
+  tap(kMail.x, kMail.y);
+  advance(1.0 / 60);
+  PixelData second = keepsake();
+  ASSERT_EQ(second.width, 768);
+  EXPECT_EQ(at(first.pixels.data(), 480, 540), kMagenta);
+  EXPECT_NE(at(second.pixels.data(), 480, 540), kMagenta) << "the second, with the bite, replaced the first";
+  EXPECT_EQ(count("host shareImage"), 2);
+  DesktopHost::reapOpeners(true);
+  EXPECT_EQ(savedPictures().size(), 2u) << "each share saved its own copy";
+}
+
+TEST_F(Eating, SaveCopiesTheKeepsakeIntoThePicturesFolder) {
+  writeStepSevenPicture();
+  open();
+  tap(kSave.x, kSave.y);
+  EXPECT_TRUE(savedPictures().empty()) << "the keepsake is written with the frame, the copy after it";
+  advance(1.0 / 60);
+  std::vector<fs::path> saved = savedPictures();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(bytes(saved[0]), bytes(savedPicturePath(kKeepsakePicture)));
+  EXPECT_EQ(count("host saveImage"), 1);
+}
+
+TEST_F(Eating, HomeAsksForTheInterstitialAtOnceAndCrossFadesToTheTitle) {
+  writeStepSevenPicture();
+  open();
+  advance(1.0);  // past the interstitial of the step's opening
+  ASSERT_EQ(count("host displayInterstitial"), 1);
+  tap(kHome.x, kHome.y);
+  EXPECT_EQ(count("host displayInterstitial"), 2);
+  EXPECT_FALSE(inputOn());
+  EXPECT_EQ(step->nextTarget, 1);
+  EXPECT_EQ(step->homeButton->getNumberOfRunningActions(), 1) << "the pulse";
+  EXPECT_EQ(canvas(kHome.x, kHome.y), kMagenta) << "a press is no bite";
+  const int titles = count("scene MainScreen");  // the launch's
+  advance(0.49);
+  EXPECT_EQ(count("scene MainScreen"), titles);
+  advance(0.02);
+  EXPECT_EQ(count("scene MainScreen cross-fade 0.50"), 1);
+  advance(0.6);
+  EXPECT_EQ(screenName(), "MainScreen");
+  EXPECT_TRUE(inputOn()) << "back on after the transition";
+  EXPECT_EQ(count("scene MainScreen"), titles + 1);
+  EXPECT_TRUE(fs::exists(savedPicturePath(kDessertPicture))) << "the uneaten picture stays on disk";
+}
+
+TEST_F(Eating, HomeRightAfterMailKeepsInputOffUntilTheTitleIsIn) {
+  writeStepSevenPicture();
+  open();
+  tap(kMail.x, kMail.y);  // input back on in 1 s, unless home comes first
+  advance(kPulse);
+  tap(kHome.x, kHome.y);
+  for (double t : {0.3, 0.3, 0.3}) {  // past the mail's 1 s, into the cross-fade
+    advance(t);
+    EXPECT_FALSE(inputOn());
+  }
+  advance(0.2);
+  EXPECT_EQ(screenName(), "MainScreen");
+  EXPECT_TRUE(inputOn());
+}
+
+}  // namespace
