@@ -246,7 +246,8 @@ def eraser():
         r = 49 + 4 * math.sin(k * math.pi)
         pts.append((cx + math.cos(a) * r, cy + math.sin(a) * r * 0.94))
     fill(c, lambda cc: smooth(cc, pts, tension=0.9), WHITE)
-    save(cv, "Eraser.png", palette=True)
+    # 32-bit: a palette would round its alpha to 254, and every bite would leave a trace behind
+    save(cv, "Eraser.png")
 
 
 def make():
