@@ -1,0 +1,79 @@
+// The cost of drawing one frame of each of the game's screens as the player sees it.
+//   build/release/screens_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "app/AppShell.h"
+#include "app/GameState.h"
+#include "engine/app/Engine.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/render/Compositor.h"
+#include "engine/render/Png.h"
+#include "engine/render/TextureCache.h"
+#include "engine/system/Files.h"
+#include "menus/LevelScreen.h"
+#include "menus/MainScreen.h"
+#include "steps/cook/PlayArea_3.h"
+#include "steps/cook/PlayArea_4.h"
+#include "steps/cook/PlayArea_5.h"
+#include "steps/frame/PictureCapture.h"
+#include "steps/prep/PlayArea_1.h"
+#include "steps/prep/PlayArea_2.h"
+#include "steps/serve/PlayArea_6.h"
+#include "steps/serve/PlayArea_7.h"
+#include "steps/serve/PlayArea_8.h"
+
+using namespace engine;
+
+namespace {
+
+void prepare() {
+  Engine::get().reset();
+  std::string data = (std::filesystem::temp_directory_path() / ("glacette-screens-" + std::to_string(::getpid()))).string();
+  Files::get().setAssetRoot(GLACETTE_ASSET_DIR);
+  Files::get().setWritableFolder(data);
+  AudioEngine::useBackend(Backend::Silent);
+  // The serving steps read the dessert picture the step before them wrote.
+  std::vector<uint32_t> clear(768 * 1024, 0);
+  writePng(savedPicturePath(kDessertPicture), 768, 1024, clear.data());
+  Engine::get().setRenderView(RenderView::create("bench", {768, 1024}));
+  Engine::get().getRenderView()->setDesignResolutionSize(768, 1024, FitPolicy::ExactFit);
+  current_level = 2;
+}
+
+template <Scene* (*Make)()>
+void BM_Screen(benchmark::State& state) {
+  prepare();
+  Engine::get().runWithScene(Make());
+  // Past the screen's arrival: its objects in place, its first animations running.
+  for (int i = 0; i < 120; ++i) Engine::get().mainLoop(1.0 / 60);
+  Texture* frame = Texture::create(768, 1024);
+  frame->retain();
+  for (auto _ : state) {
+    Compositor c(frame);
+    c.clear({0, 0, 0, 255});
+    c.drawTree(Engine::get().getRunningScene());
+    benchmark::DoNotOptimize(frame->pixels()[4000]);
+  }
+  frame->release();
+  Engine::get().reset();
+  TextureCache::get().removeAllTextures();
+}
+
+BENCHMARK_TEMPLATE(BM_Screen, &MainScreen::scene)->Name("title")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Screen, &LevelScreen::scene)->Name("flavours")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Screen, &PlayArea_1::scene)->Name("cutting")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Screen, &PlayArea_2::scene)->Name("juicing")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Screen, &PlayArea_3::scene)->Name("mixing")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Screen, &PlayArea_4::scene)->Name("mould")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Screen, &PlayArea_5::scene)->Name("freezing")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Screen, &PlayArea_6::scene)->Name("scooping")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Screen, &PlayArea_7::scene)->Name("decorating")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Screen, &PlayArea_8::scene)->Name("eating")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
