@@ -12,6 +12,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
 #include "steps/frame/PictureCapture.h"
+#include "steps/frame/ThumbnailStrip.h"
 
 using namespace engine;
 
@@ -29,11 +30,6 @@ constexpr const char* kThumbImage = "Bowal_Th_%d.png";
 constexpr const char* kScoopImage = "%s.png";
 
 // A pattern with its "%d" filled with n.
-std::string numbered(const std::string& pattern, int n) {
-  std::string name = pattern;
-  if (size_t at = name.find("%d"); at != std::string::npos) name.replace(at, 2, std::to_string(n));
-  return name;
-}
 
 // --- the layout ----------------------------------------------------------------------------
 
@@ -65,11 +61,6 @@ const Placement kLayout[] = {
 // The dessert stands in the mould, its lower edge this high in the mould's own units.
 constexpr float kFillingBase = 100;
 
-// The thumbnails' spacing in the strip, and its height over the first thumbnail's.
-constexpr float kStripMargin = 15;
-constexpr float kThumbGap = 30;
-constexpr float kThumbLift = 5;
-constexpr float kStripHeightFactor = 1.2f;
 
 // The next button steps up over the open strip.
 constexpr float kNextButtonY = 74.718254f;
@@ -109,7 +100,7 @@ void click() {
 void PlayArea_6::CreatePlayArea() {
   spoonHeld = 0;
   for (const Placement& row : kLayout) {
-    Sprite* s = Sprite::create(numbered(flavoured(row.image), used_bowl));
+    Sprite* s = Sprite::create(numberedName(flavoured(row.image), used_bowl));
     s->setPosition(at(row.x, row.y));
     s->setAnchorPoint(row.anchor);
     if (row.scale == Scale::Uniform)
@@ -132,8 +123,8 @@ void PlayArea_6::CreatePlayArea() {
 
   // A chosen bowl shows at once: both halves of every bowl are read now.
   for (int k = 1; k <= kBowls; ++k) {
-    TextureCache::get().addImage(numbered(kBowlBackImage, k));
-    TextureCache::get().addImage(numbered(kBowlFrontImage, k));
+    TextureCache::get().addImage(numberedName(kBowlBackImage, k));
+    TextureCache::get().addImage(numberedName(kBowlFrontImage, k));
   }
 
   scoopCount = 0;
@@ -142,24 +133,9 @@ void PlayArea_6::CreatePlayArea() {
 }
 
 void PlayArea_6::createBowlStrip() {
-  float a = kStripMargin;  // the left edge of the next thumbnail
-  float height = 0;
-  for (int k = 1; k <= kBowls; ++k) {
-    Sprite* thumb = Sprite::create(numbered(kThumbImage, k));
-    Size s = thumb->getContentSize();
-    if (k == 1) height = kStripHeightFactor * s.height;
-    uniformScale(thumb);
-    thumb->setPosition(at(a + s.width / 2, s.height / 2 + kThumbLift));
-    bowlThumbs[k - 1] = thumb;
-    a += s.width + kThumbGap;
-  }
-  float contentWidth = a - kThumbGap + kStripMargin;
-
-  bowlStrip = ScrollView::create({screen::win().width, height});
-  bowlStrip->setInnerSize({contentWidth, height});
-  for (Sprite* thumb : bowlThumbs) bowlStrip->addContent(thumb);
-  bowlStrip->setPosition(0, 0);
-  bowlStrip->setScale(0);
+  std::vector<Sprite*> thumbs;
+  bowlStrip = makeThumbnailStrip(kThumbImage, kBowls, thumbs);
+  std::copy(thumbs.begin(), thumbs.end(), bowlThumbs.begin());
   addChild(bowlStrip, 50);
 }
 
@@ -225,22 +201,17 @@ void PlayArea_6::touchEnded(Vec2 p) {
   draggedSprite = nullptr;
 }
 
-bool PlayArea_6::stripOpen() const {
-  return bowlStrip->getScaleX() != 0;
-}
+bool PlayArea_6::stripOpen() const { return isStripOpen(bowlStrip); }
 
-// The thumbnails live in the strip's container, which the scroll offset moves
-// inside the strip: a point in the container's space is the point in the
-// strip's space less that offset.
 void PlayArea_6::chooseBowlAt(Vec2 p) {
-  Vec2 q = bowlStrip->container()->convertToNodeSpace(convertToWorldSpace(p));
+  Vec2 q = pointAmongThumbnails(bowlStrip, this, p);
   for (int k = 1; k <= kBowls; ++k) {
     Sprite* thumb = bowlThumbs[k - 1];
     if (!thumb->getBoundingBox().containsPoint(q) || thumb->getNumberOfRunningActions() > 0 || used_bowl == k) continue;
     buttonClickAction(thumb);
     used_bowl = k;
-    bowlBack->setImageFile(numbered(kBowlBackImage, k));
-    bowlFront->setImageFile(numbered(kBowlFrontImage, k));
+    bowlBack->setImageFile(numberedName(kBowlBackImage, k));
+    bowlFront->setImageFile(numberedName(kBowlFrontImage, k));
     return;
   }
 }

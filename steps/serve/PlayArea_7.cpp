@@ -9,6 +9,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/system/Random.h"
 #include "steps/frame/PictureCapture.h"
+#include "steps/frame/ThumbnailStrip.h"
 
 using namespace engine;
 
@@ -50,21 +51,8 @@ constexpr float kTapDistance = 10;
 // Strips open over the next button's place; it stands above them meanwhile.
 constexpr float kNextButtonY = 74.718254f;
 constexpr float kNextButtonRaisedY = 192;
-// Thumbnails stand this far apart and from the strip's ends; a strip is this much taller than its first one.
-constexpr float kThumbGap = 30;
-constexpr float kThumbMargin = 15;
-constexpr float kThumbLift = 5;
-constexpr float kStripHeightFactor = 1.2f;
 
-std::string numbered(const char* format, int k) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, k);
-  return name;
-}
 
-bool isOpen(const ScrollView* strip) {
-  return strip->getScaleX() != 0 || strip->getScaleY() != 0;
-}
 
 }  // namespace
 
@@ -72,11 +60,11 @@ void PlayArea_7::CreatePlayArea() {
   chocolateUsed = dryFruitUsed = fruitUsed = false;
   toppingCount = 0;
 
-  bowlBack = Sprite::create(numbered("Part_6_bowl_use_%d_1.png", used_bowl));
+  bowlBack = Sprite::create(numberedName("Part_6_bowl_use_%d_1.png", used_bowl));
   bowlBack->setPosition(at(384, 512));
   uniformScale(bowlBack, 1.5f);
   addChild(bowlBack, 0);
-  bowlFront = Sprite::create(numbered("Part_6_bowl_use_%d_2.png", used_bowl));
+  bowlFront = Sprite::create(numberedName("Part_6_bowl_use_%d_2.png", used_bowl));
   bowlFront->setPosition(at(384, 512));
   uniformScale(bowlFront, 1.5f);
   addChild(bowlFront, 10);
@@ -90,26 +78,9 @@ void PlayArea_7::CreatePlayArea() {
   }
 
   for (const ToppingKind& kind : kKinds) {
-    ScrollView* strip = ScrollView::create({screen::win().width, 0});
-    std::vector<Sprite*>& thumbs = this->*kind.thumbs;
-    thumbs.clear();
-    float a = kThumbMargin;
-    for (int k = 1; k <= kind.thumbnails; ++k) {
-      Sprite* thumb = Sprite::create(numbered(kind.thumbnailFormat, k));
-      Size own = thumb->getContentSize();
-      thumb->setPosition(a + own.width / 2, own.height / 2 + kThumbLift);
-      uniformScale(thumb);
-      strip->addContent(thumb);
-      thumbs.push_back(thumb);
-      a += own.width + kThumbGap;
-      // Read the toppings now, so a tap never waits for the disk.
-      TextureCache::get().addImage(numbered(kind.toppingFormat, k));
-    }
-    float height = kStripHeightFactor * thumbs.front()->getContentSize().height;
-    strip->setViewSize({screen::win().width, height});
-    strip->setInnerSize({a - kThumbGap + kThumbMargin, height});
-    strip->setPosition(0, 0);
-    strip->setScale(0);
+    ScrollView* strip = makeThumbnailStrip(kind.thumbnailFormat, kind.thumbnails, this->*kind.thumbs);
+    // Read the toppings now, so a tap never waits for the disk.
+    for (int k = 1; k <= kind.thumbnails; ++k) TextureCache::get().addImage(numberedName(kind.toppingFormat, k));
     addChild(strip, 50);
     this->*kind.strip = strip;
   }
@@ -124,7 +95,7 @@ void PlayArea_7::CreatePlayArea() {
 
 int PlayArea_7::openKind() const {
   for (int i = 0; i < kKindCount; ++i)
-    if (isOpen(this->*kKinds[i].strip)) return i;
+    if (isStripOpen(this->*kKinds[i].strip)) return i;
   return -1;
 }
 
@@ -147,7 +118,7 @@ bool PlayArea_7::tapThumbnail(int kindIndex, Vec2 p) {
   ScrollView* strip = this->*kind.strip;
   // The thumbnails live in the strip's container, which stands at the scroll offset:
   // the point in the container's space is the point in the strip's minus that offset.
-  Vec2 inContent = strip->container()->convertToNodeSpace(convertToWorldSpace(p));
+  Vec2 inContent = pointAmongThumbnails(strip, this, p);
   const std::vector<Sprite*>& thumbs = this->*kind.thumbs;
   for (int k = 1; k <= static_cast<int>(thumbs.size()); ++k) {
     Sprite* thumb = thumbs[k - 1];
@@ -155,7 +126,7 @@ bool PlayArea_7::tapThumbnail(int kindIndex, Vec2 p) {
     buttonClickAction(thumb);
     this->*kind.used = true;
     ++toppingCount;
-    Sprite* topping = Sprite::create(numbered(kind.toppingFormat, k));
+    Sprite* topping = Sprite::create(numberedName(kind.toppingFormat, k));
     axisScale(topping);
     topping->setPosition(at(static_cast<float>(randomInt(200, 568)), static_cast<float>(randomInt(400, 600))));
     topping->setTag(kFirstToppingTag + toppingCount);
@@ -172,7 +143,7 @@ bool PlayArea_7::tapCategoryButton(Vec2 p) {
     Sprite* button = this->*kind.button;
     if (!button->getBoundingBox().containsPoint(p) || button->getNumberOfRunningActions() != 0) continue;
     ScrollView* own = this->*kind.strip;
-    if (isOpen(own)) {
+    if (isStripOpen(own)) {
       own->setScale(0);
       nextButton->setPositionY(at(0, kNextButtonY).y);
     } else {
