@@ -369,7 +369,7 @@ def egg():
     w, h = 80, 100
     cv = Canvas(w, h)
     c = cv.ctx
-    path = lambda cc: smooth(cc, [(w / 2, 4), (w - 6, h * 0.45), (w / 2 + 20, h - 4), (w / 2 - 20, h - 4), (6, h * 0.45)], tension=1.1)
+    path = lambda cc: smooth(cc, [(w / 2, 4), (w - 6, h * 0.45), (w / 2 + 20, h - 12), (w / 2 - 20, h - 12), (6, h * 0.45)], tension=1.1)
     paint_shape(c, path, rgrad(w * 0.4, h * 0.35, h * 0.7, hexc("#fffdf7"), hexc("#f7e9d2"), hexc("#e4cfae")), hexc("#a88c66"), 2.5)
     fill(c, lambda cc: ellipse(cc, 30, 62, 3, 2), alpha(hexc("#c9ad86"), 0.8))
     fill(c, lambda cc: ellipse(cc, 50, 44, 2, 2), alpha(hexc("#c9ad86"), 0.8))

@@ -20,6 +20,9 @@ FW, FH = 300, 280          # whole and topped fruit
 CUT_ROW = 660 - 582        # top guide, in the fruit picture's rows
 HW, HH = 180, 230          # a half, and the two quarters of a half
 HALF_GAP_X = HW / 2 - 6    # where the half's own guide crosses it
+# room left round a cut face: its smooth outline swells past its points, and the outline's
+# stroke must not be cut off by the picture's edge
+HALF_MARGIN_X, HALF_MARGIN_Y = 22, 20
 
 
 def draw_whole(ctx, fl):
@@ -78,7 +81,7 @@ def half(fl):
     if fl == "chocolate":
         fruit.chocolate_squares(cv.ctx, HW / 2, HH / 2, HW * 0.8, HH * 0.9)
     else:
-        fruit.section(cv.ctx, fl, HW / 2, HH / 2 + 2, HW - 8, HH - 10)
+        fruit.section(cv.ctx, fl, HW / 2, HH / 2, HW - HALF_MARGIN_X, HH - HALF_MARGIN_Y)
     save(cv, "%s_half.png" % fl)
 
 
@@ -88,7 +91,7 @@ def half_half(fl):
     if fl == "chocolate":
         fruit.chocolate_squares(src.ctx, HW / 2, HH / 2, HW * 0.8, HH * 0.9)
     else:
-        fruit.section(src.ctx, fl, HW / 2, HH / 2 + 2, HW - 16, HH - 10)
+        fruit.section(src.ctx, fl, HW / 2, HH / 2, HW - HALF_MARGIN_X - 12, HH - HALF_MARGIN_Y)
     cv = Canvas(HW, HH)
     c = cv.ctx
     for x0, x1, dx in ((0, HALF_GAP_X, -6), (HALF_GAP_X, HW, 6)):
@@ -139,26 +142,43 @@ def dotted_line():
     save(cv, "DotedLine.png", palette=True)
 
 
+KNIFE_W, KNIFE_H = 212, 184
+KNIFE_BEND = math.pi / 4   # the blade bends down from the handle by this much
+
+
 def knife():
-    """Handle at the left, 30 % down from the top: the anchor (0, 0.7) sits on its end."""
-    w, h = 280, 90
+    """Handle at the left, level, its end on the anchor (0, 0.7); the blade bends down from it
+    by 45 degrees.  The game turns the knife 45 degrees counter-clockwise for its sweeps, so
+    the handle then rises from the finger and the blade lies level with its edge facing the
+    guide it demonstrates; turned to 25 for the upright cuts the blade hangs nearly plumb."""
+    w, h = KNIFE_W, KNIFE_H
     cv = Canvas(w, h)
     c = cv.ctx
     hy = h * 0.3
-    blade = lambda cc: (cc.move_to(92, hy - 14), cc.line_to(250, hy - 14),
-                        cc.curve_to(268, hy - 12, 276, hy - 6, 277, hy + 2),
-                        cc.curve_to(250, hy + 40, 180, h - 6, 110, h - 4),
-                        cc.line_to(92, h - 6), cc.close_path())
-    paint_shape(c, blade, lgrad(0, hy - 14, 0, h, hexc("#f5f8fb"), hexc("#c9d3dd"), hexc("#9aa7b4")), hexc("#5f6b78"), 2.5)
-    stroke(c, lambda cc: (cc.move_to(112, h - 10), cc.curve_to(180, h - 12, 240, hy + 34, 270, hy + 6)),
-           (1, 1, 1, 0.8), 2)
-    gloss(c, 170, hy, 60, 8, 0.6)
-    paint_shape(c, lambda cc: rrect(cc, 80, hy - 20, 18, 48, 6), hexc("#c9d3dd"), hexc("#5f6b78"), 2)
-    paint_shape(c, lambda cc: rrect(cc, 3, hy - 16, 82, 32, 14),
+    root = 78            # where the blade leaves the handle
+    ln, spine, edge = 168, -12, 40   # blade length; spine and edge across it, edge toward the cut
+    # the blade, in its own frame: x along it, y across it toward the edge
+    heel = (edge - spine)
+    blade = lambda cc: (cc.move_to(spine, spine), cc.line_to(ln - 44, spine),
+                        cc.curve_to(ln - 20, spine, ln - 4, spine + 2, ln, spine + 8),
+                        cc.curve_to(ln - 8, edge - 10, ln - 40, edge, ln - 70, edge),
+                        cc.line_to(edge, edge), cc.close_path())
+    c.save()
+    c.translate(root, hy)
+    c.rotate(KNIFE_BEND)
+    paint_shape(c, blade, lgrad(0, spine, 0, edge, hexc("#f5f8fb"), hexc("#c9d3dd"), hexc("#9aa7b4")), hexc("#5f6b78"), 2.5)
+    # the bevel along the cutting edge, and a shine along the spine
+    stroke(c, lambda cc: (cc.move_to(edge + 4, edge - 7), cc.line_to(ln - 70, edge - 7),
+                          cc.curve_to(ln - 42, edge - 7, ln - 14, edge - 16, ln - 5, spine + 12)), (1, 1, 1, 0.8), 2)
+    gloss(c, ln * 0.5, spine + heel * 0.3, ln * 0.28, 6, 0.6)
+    c.restore()
+    # bolster and handle, level, over the blade's heel
+    paint_shape(c, lambda cc: rrect(cc, root - 10, hy - 24, 18, 48, 6), hexc("#c9d3dd"), hexc("#5f6b78"), 2)
+    paint_shape(c, lambda cc: rrect(cc, 3, hy - 16, root - 8, 32, 14),
                 vgrad(hy - 16, hy + 16, hexc("#ff8fa3"), hexc("#e0506c"), hexc("#b83550")), hexc("#7a2436"), 2.5)
-    for x in (24, 48):
+    for x in (22, 46):
         fill(c, lambda cc: ellipse(cc, x, hy, 4.5, 4.5), hexc("#ffe3ea"))
-    gloss(c, 40, hy - 8, 30, 5, 0.6)
+    gloss(c, 38, hy - 8, 28, 5, 0.6)
     save(cv, "knife.png", palette=True)
 
 

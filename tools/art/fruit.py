@@ -168,7 +168,7 @@ def calyx(ctx, cx, y, w):
         pts.append((cx + math.cos(a) * r, y + math.sin(a) * r * 0.45 + w * 0.05))
     paint_shape(ctx, lambda c: polygon(c, pts), lgrad(cx, y - w * 0.2, cx, y + w * 0.25, lighten(p.leaf, 0.2), p.leaf),
                 darken(p.leaf, 0.45), max(2, w / 60))
-    paint_shape(ctx, lambda c: rrect(c, cx - w * 0.04, y - w * 0.25, w * 0.08, w * 0.28, w * 0.04), darken(p.leaf, 0.1),
+    paint_shape(ctx, lambda c: rrect(c, cx - w * 0.04, y - w * 0.17, w * 0.08, w * 0.2, w * 0.04), darken(p.leaf, 0.1),
                 darken(p.leaf, 0.45), max(1.5, w / 80))
 
 
@@ -183,12 +183,12 @@ def whole(ctx, flavour, cx, cy, w, h):
         skin(ctx, flavour, cx, cy + h * 0.06, w * 0.96, h * 0.92)
         sx, sy = mango_point(cx, cy + h * 0.06, w * 0.96, h, 0.49, -0.14)
         stroke(ctx, lambda c: (c.move_to(sx, sy), c.line_to(sx + w * 0.03, sy - h * 0.06)), hexc("#6b4a2a"), max(3, w / 40))
-        leaf(ctx, sx + w * 0.02, sy - h * 0.05, w * 0.3, -0.9, p.leaf)
+        leaf(ctx, sx + w * 0.02, sy - h * 0.05, w * 0.26, -1.05, p.leaf)
     elif flavour == "orange":
         d = min(w, h * 0.92)
         skin(ctx, flavour, cx, cy + h * 0.04, d, d)
         fill(ctx, lambda c: ellipse(c, cx, cy + h * 0.04 - d * 0.46, d * 0.04, d * 0.025), darken(p.skin_dark, 0.2))
-        leaf(ctx, cx + d * 0.01, cy + h * 0.04 - d * 0.47, d * 0.3, -0.5, p.leaf)
+        leaf(ctx, cx + d * 0.01, cy + h * 0.04 - d * 0.47, d * 0.27, -0.36, p.leaf)
     elif flavour == "kiwi":
         skin(ctx, flavour, cx, cy, w * 0.85, h * 0.98)
         fill(ctx, lambda c: ellipse(c, cx, cy - h * 0.48, w * 0.04, h * 0.02), darken(p.skin_dark, 0.3))
@@ -302,14 +302,15 @@ def flesh_face(ctx, flavour, path, cx, cy, rx, ry, seed="face"):
 
 
 def section_path(flavour, cx, cy, w, h):
-    """Outline of the fruit cut lengthwise, flat top where the cap came off."""
+    """Outline of the fruit cut lengthwise, flat top where the cap came off (a point in the
+    middle of the top keeps the curve from bulging up past it)."""
     top = cy - h / 2
     if flavour == "strawberry":
-        pts = [(cx - w * 0.48, top), (cx + w * 0.48, top), (cx + w * 0.44, cy), (cx + w * 0.2, cy + h * 0.4),
+        pts = [(cx - w * 0.48, top), (cx, top), (cx + w * 0.48, top), (cx + w * 0.44, cy), (cx + w * 0.2, cy + h * 0.4),
                (cx, cy + h / 2), (cx - w * 0.2, cy + h * 0.4), (cx - w * 0.44, cy)]
         return lambda c: smooth(c, pts, tension=0.8)
     if flavour == "mango":
-        pts = [(cx - w * 0.45, top), (cx + w * 0.45, top), (cx + w * 0.5, cy), (cx + w * 0.3, cy + h * 0.42),
+        pts = [(cx - w * 0.45, top), (cx, top), (cx + w * 0.45, top), (cx + w * 0.5, cy), (cx + w * 0.3, cy + h * 0.42),
                (cx, cy + h / 2), (cx - w * 0.3, cy + h * 0.42), (cx - w * 0.5, cy)]
         return lambda c: smooth(c, pts, tension=0.8)
     # round fruits: an ellipse with its cap sliced off

@@ -6,12 +6,13 @@
 - "%s_4.png" is 260 x 124 and follows the cavity's walls; scaled to (0.5, 0) it starts as a
   thin line on the floor and rises, and step 6's (0.935, 0.48) leaves a shallow rest.
 - "%s_4_container.png" is 260 x 240 at (545.7, 596.9) with its spout at the left edge 40 px
-  below the top: tilted by 20 degrees the spout comes to (396, 628), straight above the
-  stream at x 396.
+  below the top: tilted by 20 degrees the spout comes to (400.0, 628.9), where the stream's
+  top starts.
 - "%s_ani_4_%d.png" is 120 x 450 at (396, 407.2): from the spout down to the cavity floor at
   205, meeting the base as it rises.
-- the fridge halves are 620 x 940 at (384, 512): the shelf lip crosses the mould's foot at
-  (389, 415), the timer window sits where the red countdown is written, round (381, 738).
+- the fridge halves are 620 x 940 at (384, 512): the front half's shelf rail (design 404..458)
+  hides the mould's foot at (389, 418..444) and the foot of its stem; the timer window sits
+  where the red countdown is written, round (381, 738).
 """
 
 import math
@@ -110,6 +111,16 @@ def filling(fl):
 
 
 JUG_W, JUG_H = 260, 240
+JUG_AT = (545.734, 596.861)   # where step 4 stands the jug, and turns it about its middle
+JUG_TILT = 20                 # degrees counter-clockwise, towards the mould
+JUG_LIP = (4, 40)             # the spout's tip, in the jug's pixels
+
+
+def jug_spout_design():
+    """Where the spout's tip comes to once the jug is tilted, in design units."""
+    x, y = JUG_LIP[0] - JUG_W / 2, JUG_H / 2 - JUG_LIP[1]
+    a = math.radians(JUG_TILT)
+    return (JUG_AT[0] + x * math.cos(a) - y * math.sin(a), JUG_AT[1] + x * math.sin(a) + y * math.cos(a))
 
 
 def jug(fl):
@@ -117,11 +128,11 @@ def jug(fl):
     cv = Canvas(JUG_W, JUG_H)
     c = cv.ctx
     body = lambda cc: (cc.move_to(14, 38), cc.line_to(206, 38), cc.curve_to(214, 120, 216, 200, 196, 230),
-                       cc.line_to(40, 230), cc.curve_to(22, 200, 26, 120, 28, 56), cc.curve_to(20, 50, 4, 44, 2, 40),
+                       cc.line_to(40, 230), cc.curve_to(22, 200, 26, 120, 28, 56), cc.curve_to(20, 50, 4, 44, *JUG_LIP),
                        cc.close_path())
     # handle
-    stroke(c, lambda cc: (cc.move_to(204, 70), cc.curve_to(262, 66, 262, 170, 204, 176)), darken(p.accent, 0.45), 24)
-    stroke(c, lambda cc: (cc.move_to(204, 70), cc.curve_to(262, 66, 262, 170, 204, 176)), p.accent, 17)
+    stroke(c, lambda cc: (cc.move_to(204, 70), cc.curve_to(254, 66, 254, 170, 204, 176)), darken(p.accent, 0.45), 24)
+    stroke(c, lambda cc: (cc.move_to(204, 70), cc.curve_to(254, 66, 254, 170, 204, 176)), p.accent, 17)
     paint_shape(c, body, vgrad(38, 230, hexc("#f4fbff", 0.95), hexc("#d6ecf8", 0.95)), hexc("#7fb8d8"), 3)
     # the base inside shows through the glass
     c.save()
@@ -144,9 +155,11 @@ def pour4(fl):
     cx, cy = 396.0, 407.17218
     top = cy + h / 2
     to_px = lambda x, y: (x - (cx - w / 2), top - y)
-    spout = to_px(396, 626)
+    # the jug's lip, where the stream leaves it, once the jug is tilted to pour
+    sx, sy = jug_spout_design()
+    spout = to_px(sx, sy - 1.5)
     floor = to_px(392, 212)
-    curve = (spout, (spout[0] - 6, spout[1] + 40), (floor[0] + 2, floor[1] - 120), floor)
+    curve = (spout, (spout[0] - 9, spout[1] + 22), (floor[0] + 2, floor[1] - 120), floor)
     # the base rises while the stream runs (0.5 s to 1.7 s after the tap, as the frames do):
     # each frame's stream stops at the surface it has reached by the middle of that frame
     floor_y = 240.429657 - MH / 2 + 100
@@ -230,10 +243,18 @@ def fridge_front():
     stroke(c, lambda cc: rrect(cc, 4, 4, FW - 8, FH - 8, 50), hexc("#6fa8c4"), 4)
     stroke(c, lambda cc: rrect(cc, ix0, iy0, ix1 - ix0, iy1 - iy0, 30), hexc("#9fc9dc"), 6)
     stroke(c, lambda cc: rrect(cc, ix0 - 6, iy0 - 6, ix1 - ix0 + 12, iy1 - iy0 + 12, 34), alpha(WHITE, 0.9), 3)
-    # the shelf's front lip crosses the mould's foot
-    ly0, ly1 = frow(425), frow(404)
+    # the shelf's front: a frosted guard rail standing on its lip, high enough to hide the
+    # mould's foot (design 418..444) and the bottom of its stem, so the mould stands inside
+    gy0, gy1 = frow(458), frow(420)
+    paint_shape(c, lambda cc: rrect(cc, ix0 - 2, gy0, ix1 - ix0 + 4, gy1 - gy0, 10),
+                vgrad(gy0, gy1, hexc("#f8fdff", 0.93), hexc("#d6f0fb", 0.95), hexc("#bfe6f7", 0.96)), hexc("#7fb8d8"), 2.5)
+    stroke(c, lambda cc: (cc.move_to(ix0 + 14, gy0 + 6), cc.line_to(ix1 - 14, gy0 + 6)), alpha(WHITE, 0.95), 3)
+    for i in range(7):
+        x = ix0 + 40 + i * (ix1 - ix0 - 80) / 6.0
+        fill(c, lambda cc: star(cc, x, (gy0 + gy1) / 2 + 2, 7, 2.6, 6), alpha(hexc("#8fd0ec"), 0.7))
+    ly0, ly1 = frow(422), frow(404)
     paint_shape(c, lambda cc: rrect(cc, ix0 - 2, ly0, ix1 - ix0 + 4, ly1 - ly0, 6),
-                vgrad(ly0, ly1, hexc("#f4fcff", 0.75), hexc("#b5e0f2", 0.85)), hexc("#7fb8d8"), 2)
+                vgrad(ly0, ly1, hexc("#f4fcff", 0.9), hexc("#b5e0f2", 0.95)), hexc("#7fb8d8"), 2)
     stroke(c, lambda cc: (cc.move_to(ix0 + 10, ly0 + 5), cc.line_to(ix1 - 10, ly0 + 5)), alpha(WHITE, 0.9), 2.5)
     llo0, llo1 = frow(182), frow(164)
     paint_shape(c, lambda cc: rrect(cc, ix0 - 2, llo0, ix1 - ix0 + 4, llo1 - llo0, 6),

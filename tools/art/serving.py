@@ -7,7 +7,7 @@
   outside wall and front lip.
 - "Part6_spoon.png" is 260 x 170: the anchor (0.9, 0.9) is the handle's end at (234, 17), and
   the scoop rides 200 px left of and 116 px below it (300 and 174 design units at 1.5 times),
-  on the spoon's bowl at (34, 133).
+  at (34, 133): the bottom middle of the spoon's cup, so the scoop sits down in it.
 - "%s.png", the scoop, is 136 x 112 (three fill the bowl across), anchored at its bottom middle: it sits in the spoon's bowl.
 - thumbnails are 120 x 100 (the strip is 1.2 x 100 high); "bowalSelection.png" is 110 px.
 - "Eraser.png" is a 110 px bite with a scalloped rim, opaque, so each bite cuts its shape.
@@ -119,7 +119,7 @@ def bowl_halves(k):
     # foot
     if shape in ("coupe", "cone"):
         paint_shape(c, lambda cc: rrect(cc, cx - 16, FOOT_Y - 26, 32, 24, 6), col if not glass else hexc("#dff4ff", 0.8), darken(col, 0.4), 2.5)
-    paint_shape(c, lambda cc: ellipse(cc, cx, FOOT_Y + 2, 52, 9), vgrad(FOOT_Y - 8, FOOT_Y + 12, lighten(col, 0.2), darken(col, 0.15)),
+    paint_shape(c, lambda cc: ellipse(cc, cx, FOOT_Y, 52, 7), vgrad(FOOT_Y - 8, FOOT_Y + 12, lighten(col, 0.2), darken(col, 0.15)),
                 darken(col, 0.4), 2.5)
     fill_col = alpha(col, 0.42) if glass else vgrad(RIM_Y, FOOT_Y, lighten(col, 0.15), col, darken(col, 0.15))
     paint_shape(c, body, fill_col, darken(col, 0.45), 3)
@@ -168,37 +168,44 @@ def spoon():
     w, h = 260, 170
     cv = Canvas(w, h)
     c = cv.ctx
-    end = (234, 17)
-    bowl = (34, 133)
-    ang = math.atan2(bowl[1] - end[1], bowl[0] - end[0])
-    # handle: from past the anchor to the neck of the bowl
-    hx0, hy0 = end[0] + math.cos(ang) * -18, end[1] + math.sin(ang) * -18
-    hx1, hy1 = bowl[0] + math.cos(ang) * -46, bowl[1] + math.sin(ang) * -46
-    stroke(c, lambda cc: (cc.move_to(hx0, hy0), cc.line_to(hx1, hy1)), hexc("#6a7886"), 26)
-    stroke(c, lambda cc: (cc.move_to(hx0, hy0), cc.line_to(hx1, hy1)), hexc("#d7e0e8"), 20)
-    stroke(c, lambda cc: (cc.move_to(hx0 - 3, hy0 - 4), cc.line_to(hx1 - 3, hy1 - 4)), alpha(WHITE, 0.85), 5)
-    # a coloured grip round the anchor, where the finger holds it
-    gx0, gy0 = end[0] + math.cos(ang) * -14, end[1] + math.sin(ang) * -14
-    gx1, gy1 = end[0] + math.cos(ang) * 70, end[1] + math.sin(ang) * 70
-    stroke(c, lambda cc: (cc.move_to(gx0, gy0), cc.line_to(gx1, gy1)), hexc("#b83550"), 32)
-    stroke(c, lambda cc: (cc.move_to(gx0, gy0), cc.line_to(gx1, gy1)), hexc("#ff7a93"), 26)
-    stroke(c, lambda cc: (cc.move_to(gx0 - 3, gy0 - 6), cc.line_to(gx1 - 3, gy1 - 6)), alpha(WHITE, 0.6), 5)
-    # the bowl of the scoop-spoon, tilted along the handle
-    c.save()
-    c.translate(*bowl)
-    c.rotate(ang + math.pi)
-    paint_shape(c, lambda cc: ellipse(cc, 0, 0, 34, 28), rgrad(-6, -8, 40, hexc("#ffffff"), hexc("#c9d3dd"), hexc("#8d9aa8")),
+    end = (234, 17)      # the anchor (0.9, 0.9): the handle's end, under the finger
+    seat = (34, 133)     # where the scoop's bottom middle rides: the bottom of the bowl's hollow
+    # the bowl, a deep round cup seen a little from above; its wall is 6 px thick at the bottom
+    rim_y, rx, ry = seat[1] - 28, 30, 9
+    bottom = seat[1] + 6
+    neck = (seat[0] + rx - 4, rim_y - 1)
+    ang = math.atan2(end[1] - neck[1], end[0] - neck[0])
+    ux, uy = math.cos(ang), math.sin(ang)
+    # handle: from inside the cup's rim to under the grip
+    hx0, hy0 = neck[0] - ux * 10, neck[1] - uy * 10
+    hx1, hy1 = end[0] - ux * 40, end[1] - uy * 40
+    stroke(c, lambda cc: (cc.move_to(hx0, hy0), cc.line_to(hx1, hy1)), hexc("#6a7886"), 20)
+    stroke(c, lambda cc: (cc.move_to(hx0, hy0), cc.line_to(hx1, hy1)), hexc("#d7e0e8"), 14)
+    stroke(c, lambda cc: (cc.move_to(hx0 + 12 * ux, hy0 + 12 * uy - 3), cc.line_to(hx1, hy1 - 3)), alpha(WHITE, 0.85), 4)
+    # a coloured grip ending at the anchor, where the finger holds it; its round end stays inside the picture
+    gx0, gy0 = end[0] - ux * 84, end[1] - uy * 84
+    gx1, gy1 = end[0] - ux * 6, end[1] - uy * 6
+    stroke(c, lambda cc: (cc.move_to(gx0, gy0), cc.line_to(gx1, gy1)), hexc("#b83550"), 26)
+    stroke(c, lambda cc: (cc.move_to(gx0, gy0), cc.line_to(gx1, gy1)), hexc("#ff7a93"), 21)
+    stroke(c, lambda cc: (cc.move_to(gx0 + 4 * ux, gy0 - 5), cc.line_to(gx1 - 4 * ux, gy1 - 5)), alpha(WHITE, 0.6), 4)
+    # the cup: outer wall, then its hollow inside the rim
+    cx = seat[0]
+    cup = lambda cc: (cc.move_to(cx - rx, rim_y), cc.curve_to(cx - rx, rim_y + 26, cx - 18, bottom, cx, bottom),
+                      cc.curve_to(cx + 18, bottom, cx + rx, rim_y + 26, cx + rx, rim_y), cc.close_path())
+    paint_shape(c, cup, lgrad(cx - rx, 0, cx + rx, 0, hexc("#aab6c2"), hexc("#ffffff"), hexc("#c9d3dd"), hexc("#7d8a98")),
                 hexc("#5f6b78"), 3)
-    fill(c, lambda cc: ellipse(cc, 2, 2, 24, 19), rgrad(6, 6, 26, hexc("#aab6c2"), hexc("#e6edf3")))
-    c.restore()
-    gloss(c, bowl[0] - 6, bowl[1] - 10, 12, 6, 0.8)
+    paint_shape(c, lambda cc: ellipse(cc, cx, rim_y, rx, ry), hexc("#e6edf3"), hexc("#5f6b78"), 3)
+    paint_shape(c, lambda cc: ellipse(cc, cx, rim_y, rx - 3.5, ry - 3), vgrad(rim_y - ry, rim_y + ry, hexc("#8d9aa8"), hexc("#dfe6ec")),
+                hexc("#5f6b78"), 2)
+    gloss(c, cx - 14, rim_y + 16, 6, 10, 0.8, 0.3)
     save(cv, "Part6_spoon.png", palette=True)
 
 
 def scoop_image(fl):
     w, h = 136, 112
     cv = Canvas(w, h)
-    desserts.scoop(cv.ctx, fl, w / 2, h - 3, w - 6, h - 6, "scoopimg")
+    # a margin all round: the smooth outline swells past its points and its frill wobbles
+    desserts.scoop(cv.ctx, fl, w / 2, h - 5, w - 14, h - 12, "scoopimg")
     save(cv, "%s.png" % fl)
 
 
