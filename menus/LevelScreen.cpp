@@ -86,6 +86,9 @@ void LevelScreen::onKeyReleased(KeyCode code) {
   if (code != KeyCode::Back) return;
   setToucheOff(0);
   homeButton->setEnabled(false);
+  // A tile tapped just before would otherwise still open the first step, cutting the way home short.
+  unschedule(&LevelScreen::goToLevel);
+  nextTarget = 0;
   Engine::get().replaceScene(TransitionScene::create(TransitionKind::SlideInFromTop, 0.5f, MainScreen::scene()));
 }
 

@@ -29,8 +29,6 @@ constexpr const char* kBowlFrontImage = "Part_6_bowl_use_%d_2.png";
 constexpr const char* kThumbImage = "Bowal_Th_%d.png";
 constexpr const char* kScoopImage = "%s.png";
 
-// A pattern with its "%d" filled with n.
-
 // --- the layout ----------------------------------------------------------------------------
 
 enum class Scale { Uniform, Axis };

@@ -128,7 +128,10 @@ bool PlayArea_7::tapThumbnail(int kindIndex, Vec2 p) {
     ++toppingCount;
     Sprite* topping = Sprite::create(numberedName(kind.toppingFormat, k));
     axisScale(topping);
-    topping->setPosition(at(static_cast<float>(randomInt(200, 568)), static_cast<float>(randomInt(400, 600))));
+    // x first, then y: arguments of one call may be drawn in either order.
+    int x = randomInt(200, 568);
+    int y = randomInt(400, 600);
+    topping->setPosition(at(static_cast<float>(x), static_cast<float>(y)));
     topping->setTag(kFirstToppingTag + toppingCount);
     topping->setAnchorPoint({0.5f, 0.2f});
     toppingLayer->addChild(topping);

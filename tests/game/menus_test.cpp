@@ -227,6 +227,16 @@ TEST_F(Flavours, TheBackKeyGoesHomeAtOnceAndTheTitlesBackKeyThenEndsTheGame) {
   EXPECT_TRUE(Engine::get().hasEnded());
 }
 
+TEST_F(Flavours, TheBackKeyRightAfterATileStillGoesHome) {
+  tap(tile(1).x, tile(1).y);
+  advance(0.1);
+  key();
+  advance(1.0);
+  EXPECT_EQ(screenName(), "MainScreen");
+  EXPECT_FALSE(traced("scene PlayArea_1")) << "the tile's pending call does not cut the way home short";
+  EXPECT_TRUE(inputOn());
+}
+
 TEST_F(Flavours, EveryArrivalRequestsAnInterstitial) {
   int first = count("displayInterstitial");
   EXPECT_GE(first, 1);
