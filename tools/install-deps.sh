@@ -10,6 +10,7 @@ packages=(
   libpixman-1-dev libpng-dev zlib1g-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   default-jdk-headless
+  fonts-dejavu-core
   xvfb xauth
 )
 if [[ "${1:-}" == "--tools" ]]; then
