@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Scene.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -48,6 +49,8 @@ class TransitionScene : public Scene {
   Scene* out_ = nullptr;
   float progress_ = 0;
   bool finished_ = false;
+  // The cross-fade's picture of the new scene, kept from frame to frame.
+  RefPtr<Texture> fadeLayer_;
 };
 
 }  // namespace engine

@@ -14,10 +14,12 @@ void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
   // The new scene as one picture faded in over the old: fading each node on its own would show through.
   Texture* target = compositor.target();
   if (!target) return;
-  Texture* layer = Texture::create(target->width(), target->height());
-  Compositor inner(layer);
+  if (!fadeLayer_ || fadeLayer_->width() != target->width() || fadeLayer_->height() != target->height())
+    fadeLayer_.reset(Texture::create(target->width(), target->height()));
+  fadeLayer_->clear();
+  Compositor inner(fadeLayer_.get());
   in_->visit(inner, parentWorld);
-  compositor.drawTexture(*layer, Affine::identity(), static_cast<uint8_t>(progress_ * 255.f + 0.5f));
+  compositor.drawTexture(*fadeLayer_.get(), Affine::identity(), static_cast<uint8_t>(progress_ * 255.f + 0.5f));
 }
 
 }  // namespace engine
