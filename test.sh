@@ -4,12 +4,12 @@
 #   ./test.sh --sanitize   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
+tools/install-deps.sh --test
 mode=release
-flags=(-DCMAKE_BUILD_TYPE=Release -DGLACETTE_WERROR=ON)
+flags=(-DCMAKE_BUILD_TYPE=Release -DGLACETTE_WERROR=ON -DGLACETTE_TESTS=ON -DGLACETTE_BENCH=ON)
 if [[ "${1:-}" == "--sanitize" ]]; then
   mode=sanitize
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLACETTE_WERROR=ON -DGLACETTE_SANITIZE=ON -DGLACETTE_BENCH=OFF)
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLACETTE_WERROR=ON -DGLACETTE_SANITIZE=ON -DGLACETTE_TESTS=ON -DGLACETTE_BENCH=OFF)
   export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 fi

@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Glacette needs, and nothing when they are all present.
-#   tools/install-deps.sh           what building, playing and testing need
+#   tools/install-deps.sh           what building and playing need (./play.sh)
+#   tools/install-deps.sh --test    also what the tests and benchmarks need (./test.sh)
 #   tools/install-deps.sh --tools   also what remaking the art and sounds in assets/ needs
+# The options add up: --tools takes the test packages too.
 set -euo pipefail
 
-packages=(
+play_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libpixman-1-dev libpng-dev zlib1g-dev libpugixml-dev
+)
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   default-jdk-headless
   fonts-dejavu-core
   xvfb xauth
 )
-if [[ "${1:-}" == "--tools" ]]; then
-  packages+=(python3-cairo python3-pil sox libsox-fmt-mp3 lame mpg123 fonts-sil-andika imagemagick)
-fi
+tool_packages=(
+  python3-cairo python3-pil sox libsox-fmt-mp3 lame mpg123 fonts-sil-andika imagemagick
+)
+
+packages=("${play_packages[@]}")
+for arg in "$@"; do
+  case "$arg" in
+    --test) packages+=("${test_packages[@]}") ;;
+    --tools) packages+=("${test_packages[@]}" "${tool_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown option $arg (use --test or --tools)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,6 +37,8 @@ for p in "${packages[@]}"; do
   fi
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
+# Listed twice when two options both add it; apt-get takes each once.
+readarray -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
 
 echo "Installing: ${missing[*]}"
 sudo=""
