@@ -129,14 +129,18 @@ JumpBy* JumpBy::create(float d, Vec2 delta, float height, int jumps) {
 void JumpBy::startWithTarget(Node* target) {
   IntervalAction::startWithTarget(target);
   from_ = target->getPosition();
+  appliedX_ = appliedY_ = 0;
 }
 void JumpBy::update(double t) {
   if (!target_) return;
   double hop = std::fmod(t * jumps_, 1.0);
   if (t >= 1.0) hop = 0;
-  double lift = height_ * 4.0 * hop * (1.0 - hop);
-  target_->setPosition(lerp(from_.x, from_.x + delta_.x, t),
-                       static_cast<float>(from_.y + delta_.y * t + lift));
+  double x = delta_.x * t;
+  double y = delta_.y * t + height_ * 4.0 * hop * (1.0 - hop);
+  Vec2 p = target_->getPosition();
+  target_->setPosition(static_cast<float>(p.x + (x - appliedX_)), static_cast<float>(p.y + (y - appliedY_)));
+  appliedX_ = x;
+  appliedY_ = y;
 }
 
 JumpTo* JumpTo::create(float d, Vec2 to, float height, int jumps) { return handOver<JumpTo>(d, to, height, jumps); }

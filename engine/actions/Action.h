@@ -175,7 +175,8 @@ class RotateBy : public IntervalAction {
 };
 
 // Hops along a displacement: each of `jumps` hops is a parabola of `height`
-// over an equal share of the time, ending on the ground.
+// over an equal share of the time, ending on the ground. A "by" action too: two
+// hops at once add their heights, and each lands where it would have alone.
 class JumpBy : public IntervalAction {
  public:
   static JumpBy* create(float d, Vec2 delta, float height, int jumps);
@@ -189,6 +190,7 @@ class JumpBy : public IntervalAction {
   Vec2 delta_, from_;
   float height_;
   int jumps_;
+  double appliedX_ = 0, appliedY_ = 0;  // the part of the path already walked
 };
 
 class JumpTo : public JumpBy {

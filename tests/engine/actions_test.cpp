@@ -175,6 +175,18 @@ TEST_F(ActionTiming, ByActionsRunningTogetherAddUp) {
   advance(0.5);
   EXPECT_NEAR(n->getPositionX(), 107, 0.01);
   EXPECT_NEAR(n->getPositionY(), 40, 0.01);
+
+  // Two hops in place, the second started halfway up the first: heights add, and both land.
+  n->setPosition(0, 0);
+  n->runAction(JumpBy::create(1, {0, 0}, 10, 1));
+  advance(0.25);
+  n->runAction(JumpBy::create(1, {10, 0}, 10, 1));
+  advance(0.25);
+  EXPECT_NEAR(n->getPositionY(), 10 + 7.5, 0.01);
+  n->setPositionX(n->getPositionX() + 7);
+  advance(1.0);
+  EXPECT_NEAR(n->getPositionX(), 17, 0.01);
+  EXPECT_NEAR(n->getPositionY(), 0, 0.01);
 }
 
 TEST_F(ActionTiming, StopAllAndRemovalEndActions) {

@@ -115,6 +115,7 @@ TEST_F(Title, ATapOnTheTitlePlaysItAgainOnlyWhenItIsAtRest) {
 
 TEST_F(Title, ATapInTheFirstHalfSecondStartsItAndTheScheduledStartPlaysASecondOneOverIt) {
   Sprite* t = screen->titleSprite;
+  const float bottom = t->getBoundingBox().minY();
   advance(0.2);
   tap(home.x, home.y);
   EXPECT_EQ(t->getNumberOfRunningActions(), 2);
@@ -122,6 +123,10 @@ TEST_F(Title, ATapInTheFirstHalfSecondStartsItAndTheScheduledStartPlaysASecondOn
   EXPECT_EQ(t->getNumberOfRunningActions(), 4) << "the scheduled start does not test for running actions";
   advance(2.0);
   EXPECT_EQ(t->getNumberOfRunningActions(), 0);
+  EXPECT_NEAR(t->getPositionX(), home.x, 0.01);
+  EXPECT_NEAR(t->getPositionY(), home.y, 0.01) << "each animation hops in place, so two together do too";
+  tap(home.x, bottom + 5);
+  EXPECT_EQ(t->getNumberOfRunningActions(), 2) << "the hit box came back with the title";
 }
 
 TEST_F(Title, ThePlayButtonPulsesAndInputStaysOffUntilTheFlavourScreenIsFullyShown) {
