@@ -127,9 +127,12 @@ Vec2 layerPoint(const Node* layer, const TouchList& touches) {
 }
 }  // namespace
 
-void StepFrame::onTouchesBegan(const TouchList& touches) { touchBegan(layerPoint(this, touches)); }
+void StepFrame::onTouchesBegan(const TouchList& touches) {
+  if (!leaving_) touchBegan(layerPoint(this, touches));
+}
 
 void StepFrame::onTouchesMoved(const TouchList& touches) {
+  if (leaving_) return;
   Vec2 p = layerPoint(this, touches);
   if (settings_->step == 8) return;
   if (draggedSprite) draggedSprite->setPosition(p);
@@ -137,6 +140,7 @@ void StepFrame::onTouchesMoved(const TouchList& touches) {
 }
 
 void StepFrame::onTouchesEnded(const TouchList& touches) {
+  if (leaving_) return;
   Vec2 p = layerPoint(this, touches);
   if (settings_->step <= 5) draggedSprite = nullptr;
   touchEnded(p);
@@ -157,8 +161,7 @@ bool StepFrame::nextButtonBranch(Vec2 p) {
 }
 
 void StepFrame::onKeyReleased(KeyCode code) {
-  if (code != KeyCode::Back) return;
-  Engine::get().replaceScene(TransitionScene::create(TransitionKind::SlideInFromTop, 0.5f, LevelScreen::scene()));
+  if (code == KeyCode::Back) leave(TransitionKind::SlideInFromTop, &LevelScreen::scene);
 }
 
 // --- leaving, input, feedback ------------------------------------------------------------
@@ -168,8 +171,14 @@ void StepFrame::ShowAd(float) {
 }
 
 void StepFrame::goToLevel(float) {
-  if (nextTarget != 1) return;
-  Engine::get().replaceScene(TransitionScene::create(settings_->transition, 0.5f, settings_->nextScene()));
+  if (nextTarget == 1) leave(settings_->transition, settings_->nextScene);
+}
+
+void StepFrame::leave(TransitionKind kind, Scene* (*next)()) {
+  if (leaving_) return;
+  leaving_ = true;
+  unschedule(&StepFrame::goToLevel);
+  Engine::get().replaceScene(TransitionScene::create(kind, 0.5f, next()));
 }
 
 void StepFrame::setToucheOff(float delay) { screen::setToucheOff(this, delay); }

@@ -93,7 +93,13 @@ class StepFrame : public engine::Layer {
   std::string flavoured(const char* pattern) const;
 
  private:
+  // Replaces this step by `next`. The first departure wins: from then on the
+  // step takes no touch or key and no timer of it starts another scene, so a
+  // back key and a next tap in one frame cannot both leave.
+  void leave(engine::TransitionKind kind, engine::Scene* (*next)());
+
   const StepSettings* settings_;
+  bool leaving_ = false;
 };
 
 // The factory and scene builder of the screen class shape, for a step class.

@@ -101,6 +101,32 @@ TEST_F(Frame, TheBackKeyLeavesForTheFlavourScreenAndIsDeadWhileLeaving) {
   EXPECT_EQ(count("displayInterstitial"), ads + 1) << "the flavour screen asks again on every arrival";
 }
 
+TEST_F(Frame, OnceTheBackKeyHasLeftNothingOfTheStepStartsAnotherScene) {
+  // The back key and then a tap on the shown next button, in one frame; in the
+  // serving steps the tap would also write the dessert picture first.
+  for (Scene* (*scene)() : {&PlayArea_2::scene, &PlayArea_6::scene}) {
+    Engine::get().replaceScene(scene());
+    advance(1.0 / 60);
+    auto* step = layer<StepFrame>();
+    SCOPED_TRACE(screenName());
+    step->nextButton->setVisible(true);
+    Vec2 next = step->nextButton->getPosition();
+    int flavourScreens = count("scene LevelScreen"), ads = count("displayInterstitial");
+    key();
+    down(next.x, next.y);
+    up(next.x, next.y);
+    key();
+    advance(0.25);
+    EXPECT_EQ(step->nextTarget, 0) << "the tap never reached the leaving step";
+    advance(1.5);
+    EXPECT_EQ(screenName(), "LevelScreen");
+    EXPECT_EQ(count("scene LevelScreen"), flavourScreens + 1) << "two back keys build one flavour screen";
+    EXPECT_EQ(count("scene PlayArea_3") + count("scene PlayArea_7"), 0);
+    EXPECT_EQ(count("displayInterstitial"), ads + 1) << "and it asks for one interstitial";
+    EXPECT_TRUE(inputOn());
+  }
+}
+
 TEST_F(Frame, OnlyEvenStepsAskForAnInterstitialOneSecondAfterTheyOpen) {
   struct Case {
     Scene* (*scene)();
