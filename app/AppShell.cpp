@@ -35,9 +35,12 @@ bool AppShell::applicationDidFinishLaunching() {
 void AppShell::applicationDidEnterBackground() {
   Engine::get().stopAnimation();
   engine::AudioEngine::get().pauseBackgroundMusic();
+  // A whisk still looping or a line half spoken waits for the player to come back.
+  engine::AudioEngine::get().pauseAllEffects();
 }
 
 void AppShell::applicationWillEnterForeground() {
   Engine::get().startAnimation();
   engine::AudioEngine::get().resumeBackgroundMusic();
+  engine::AudioEngine::get().resumeAllEffects();
 }

@@ -20,6 +20,7 @@ void AudioEngine::useBackend(Backend backend) {
   AudioEngine& a = get();
   // The old backend goes first, so the mixer has closed the device before a new one may open it.
   a.backend_.reset();
+  a.loops_.clear();
   a.chosen_ = backend;
   if (backend == Backend::Mixer)
     a.backend_ = std::make_unique<MixerBackend>();
@@ -75,13 +76,43 @@ void AudioEngine::preloadEffect(const std::string& file) {
 }
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-  trace::emit("sound", "effect " + file);
-  if (!backend_->playEffect(file, locate(file), loop, pitch, pan, gain)) return 0;
-  return ++lastEffectId_;
+  trace::emit("sound", "effect " + file + (loop ? " loop" : ""));
+  unsigned id = ++lastEffectId_;
+  if (!backend_->playEffect(id, file, locate(file), loop, pitch, pan, gain)) return 0;
+  if (loop) loops_[id] = file;
+  return id;
+}
+
+void AudioEngine::stopEffect(unsigned id) {
+  if (id == 0) return;
+  if (auto it = loops_.find(id); it != loops_.end()) {
+    trace::emit("sound", "effect stop " + it->second);
+    loops_.erase(it);
+  }
+  backend_->stopEffect(id);
 }
 
 void AudioEngine::stopAllEffects() {
+  loops_.clear();
   backend_->stopAllEffects();
+}
+
+void AudioEngine::pauseAllEffects() {
+  backend_->pauseAllEffects();
+}
+
+void AudioEngine::resumeAllEffects() {
+  backend_->resumeAllEffects();
+}
+
+void AudioEngine::playVoice(const std::string& file) {
+  trace::emit("voice", file + (voiceMuted_ ? " muted" : ""));
+  if (voiceMuted_) return;
+  backend_->playVoice(file, locate(file));
+}
+
+void AudioEngine::stopVoice() {
+  backend_->stopVoice();
 }
 
 const std::vector<std::string>& AudioEngine::recordedCalls() const {

@@ -1,15 +1,17 @@
-// Background music and sound effects for the game, behind one interface.
+// Background music, sound effects and spoken lines for the game, behind one interface.
 //
 // Two backends play them: the mixer (SDL2_mixer, the real sound) and a silent
 // one that plays nothing and writes down every call as a line of text, so tests
 // and headless runs can check what was asked for. The silent one is the
 // default; the desktop window turns the mixer on. Whatever the backend, every
-// music call and every effect played also goes to the trace as a "sound" line.
+// music call, every effect played and every looping effect stopped also goes to
+// the trace as a "sound" line, and every spoken line as a "voice" line.
 //
 // Sounds are asset names. A missing sound costs one log line and silence; it
 // never stops the game.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +52,20 @@ class AudioEngine {
   // pan: -1 left .. 1 right; gain: 0 .. 1. Returns an id for the sound started,
   // 0 when nothing could be played.
   unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1, float pan = 0, float gain = 1);
+  // Stops the sound playEffect gave this id for (a looping one, mostly); 0 and ended ids are harmless.
+  void stopEffect(unsigned id);
   void stopAllEffects();
+  // For the app's trip to the background: effects and the voice hold still, then go on.
+  void pauseAllEffects();
+  void resumeAllEffects();
+
+  // --- the voice: one spoken line at a time; the music ducks under it ---------------
+  // Replaces the line being spoken. Muted, it is traced but not played.
+  void playVoice(const std::string& file);
+  void stopVoice();
+  // Grown-ups can turn the voice off; effects and music stay.
+  void setVoiceMuted(bool muted) { voiceMuted_ = muted; }
+  bool voiceMuted() const { return voiceMuted_; }
 
   // The calls the silent backend has seen, oldest first, e.g. "music play mainbg.mp3 loop".
   // The mixer records only while it stands in for a missing device.
@@ -68,6 +83,9 @@ class AudioEngine {
   Backend chosen_ = Backend::Silent;
   std::unique_ptr<AudioBackend> backend_;
   unsigned lastEffectId_ = 0;
+  // The looping effects still playing, by id, so the trace can name the one stopped.
+  std::map<unsigned, std::string> loops_;
+  bool voiceMuted_ = false;
 };
 
 }  // namespace engine

@@ -11,10 +11,17 @@
 namespace engine {
 
 namespace {
-// Enough for every click of a busy step to overlap the others.
-constexpr int kChannels = 32;
+// Kept for the voice, so no burst of effects can take its channel.
+constexpr int kVoiceChannel = 0;
 // About 23 ms at 44.1 kHz: a click follows the finger without starving the device.
 constexpr int kBufferFrames = 1024;
+// The music under a voice: about 10 dB down, so the words stand clear and the tune goes on.
+constexpr int kDuckedMusicVolume = MIX_MAX_VOLUME * 32 / 100;
+
+// SDL_mixer calls this on its own thread, with the mixer locked (the lock is recursive).
+void channelFinished(int channel) {
+  if (channel == kVoiceChannel) Mix_VolumeMusic(MIX_MAX_VOLUME);
+}
 }  // namespace
 
 bool MixerBackend::open() {
@@ -33,12 +40,15 @@ bool MixerBackend::open() {
     return false;
   }
   Mix_AllocateChannels(kChannels);
+  Mix_ReserveChannels(kVoiceChannel + 1);
+  Mix_ChannelFinished(channelFinished);
   device_ = Device::Open;
   return true;
 }
 
 MixerBackend::~MixerBackend() {
   if (device_ != Device::Open) return;
+  Mix_ChannelFinished(nullptr);
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
   for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
@@ -117,14 +127,15 @@ void MixerBackend::preloadEffect(const std::string& name, const std::string& pat
   chunk(path);
 }
 
-bool MixerBackend::playEffect(const std::string& name, const std::string& path, bool loop, float pitch, float pan,
-                              float gain) {
-  if (!open()) return fallback_.playEffect(name, path, loop, pitch, pan, gain);
+bool MixerBackend::playEffect(unsigned id, const std::string& name, const std::string& path, bool loop, float pitch,
+                              float pan, float gain) {
+  if (!open()) return fallback_.playEffect(id, name, path, loop, pitch, pan, gain);
   // SDL_mixer has no pitch control: every effect plays as recorded.
   Mix_Chunk* c = chunk(path);
   if (!c) return false;
   int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
   if (channel < 0) return false;  // every channel busy: this click is dropped
+  channelIds_[static_cast<size_t>(channel)] = id;
   // A channel keeps its panning and volume from the effect it played before.
   float p = std::clamp(pan, -1.f, 1.f);
   auto side = [](float f) { return static_cast<Uint8>(std::lround(255 * std::min(1.f, f))); };
@@ -133,9 +144,43 @@ bool MixerBackend::playEffect(const std::string& name, const std::string& path, 
   return true;
 }
 
+void MixerBackend::stopEffect(unsigned id) {
+  if (!open()) return fallback_.stopEffect(id);
+  for (int c = kVoiceChannel + 1; c < kChannels; ++c)
+    if (channelIds_[static_cast<size_t>(c)] == id && Mix_Playing(c)) Mix_HaltChannel(c);
+}
+
 void MixerBackend::stopAllEffects() {
   if (!open()) return fallback_.stopAllEffects();
   Mix_HaltChannel(-1);
+}
+
+void MixerBackend::pauseAllEffects() {
+  if (!open()) return fallback_.pauseAllEffects();
+  Mix_Pause(-1);
+}
+
+void MixerBackend::resumeAllEffects() {
+  if (!open()) return fallback_.resumeAllEffects();
+  Mix_Resume(-1);
+}
+
+void MixerBackend::playVoice(const std::string& name, const std::string& path) {
+  if (!open()) return fallback_.playVoice(name, path);
+  Mix_Chunk* c = chunk(path);
+  if (!c) return;
+  // Taking the channel over ends the line before, which lifts the duck; it goes down again at once.
+  if (Mix_PlayChannel(kVoiceChannel, c, 0) < 0) {
+    log("audio: cannot play voice %s: %s", path.c_str(), Mix_GetError());
+    return;
+  }
+  Mix_Volume(kVoiceChannel, MIX_MAX_VOLUME);
+  Mix_VolumeMusic(kDuckedMusicVolume);
+}
+
+void MixerBackend::stopVoice() {
+  if (!open()) return fallback_.stopVoice();
+  Mix_HaltChannel(kVoiceChannel);
 }
 
 }  // namespace engine

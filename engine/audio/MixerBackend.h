@@ -4,6 +4,7 @@
 // call to a silent backend instead, so the game runs on unchanged.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 
@@ -26,14 +27,22 @@ class MixerBackend : public AudioBackend {
   bool isMusicPlaying() const override;
 
   void preloadEffect(const std::string& name, const std::string& path) override;
-  bool playEffect(const std::string& name, const std::string& path, bool loop, float pitch, float pan,
+  bool playEffect(unsigned id, const std::string& name, const std::string& path, bool loop, float pitch, float pan,
                   float gain) override;
+  void stopEffect(unsigned id) override;
   void stopAllEffects() override;
+  void pauseAllEffects() override;
+  void resumeAllEffects() override;
+
+  void playVoice(const std::string& name, const std::string& path) override;
+  void stopVoice() override;
 
   const std::vector<std::string>& recordedCalls() const override { return fallback_.recordedCalls(); }
   void clearRecordedCalls() override { fallback_.clearRecordedCalls(); }
 
  private:
+  // Enough for every click of a busy step to overlap the others.
+  static constexpr int kChannels = 32;
   enum class Device { Unopened, Open, Missing };
   // Opens the device on first use; false when there is none (the fallback plays then).
   bool open();
@@ -45,6 +54,9 @@ class MixerBackend : public AudioBackend {
   // Decoded sounds by full path, kept until the backend goes.
   std::map<std::string, Mix_Music*> musics_;
   std::map<std::string, Mix_Chunk*> chunks_;
+  // The id of the effect each channel was last given; a channel that has moved on
+  // to another effect no longer answers to the old id.
+  std::array<unsigned, kChannels> channelIds_{};
 };
 
 }  // namespace engine

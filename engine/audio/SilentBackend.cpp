@@ -47,14 +47,39 @@ void SilentBackend::preloadEffect(const std::string& name, const std::string&) {
   calls_.push_back("effect preload " + name);
 }
 
-bool SilentBackend::playEffect(const std::string& name, const std::string& path, bool loop, float pitch, float pan,
-                               float gain) {
+bool SilentBackend::playEffect(unsigned id, const std::string& name, const std::string& path, bool loop, float pitch,
+                               float pan, float gain) {
   calls_.push_back("effect play " + name + effectSettings(loop, pitch, pan, gain));
-  return !path.empty();
+  if (path.empty()) return false;
+  if (loop) loops_[id] = name;
+  return true;
+}
+
+void SilentBackend::stopEffect(unsigned id) {
+  auto it = loops_.find(id);
+  calls_.push_back("effect stop " + (it != loops_.end() ? it->second : std::to_string(id)));
+  if (it != loops_.end()) loops_.erase(it);
 }
 
 void SilentBackend::stopAllEffects() {
   calls_.push_back("effect stop all");
+  loops_.clear();
+}
+
+void SilentBackend::pauseAllEffects() {
+  calls_.push_back("effect pause all");
+}
+
+void SilentBackend::resumeAllEffects() {
+  calls_.push_back("effect resume all");
+}
+
+void SilentBackend::playVoice(const std::string& name, const std::string&) {
+  calls_.push_back("voice play " + name);
+}
+
+void SilentBackend::stopVoice() {
+  calls_.push_back("voice stop");
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/system/Files.h"
@@ -99,8 +101,37 @@ TEST_F(Audio, EffectsAreRecordedWithTheirSettingsAndTraced) {
   EXPECT_EQ(a.recordedCalls(),
             (Calls{"effect preload Button_Click.mp3", "effect play Button_Click.mp3",
                    "effect play Button_Click.mp3 loop pitch 1.5 pan -1 gain 0.25", "effect stop all"}));
-  EXPECT_EQ(soundTrace(), (Calls{"effect Button_Click.mp3", "effect Button_Click.mp3"}))
-      << "only plays are traced among effect calls";
+  EXPECT_EQ(soundTrace(), (Calls{"effect Button_Click.mp3", "effect Button_Click.mp3 loop"}))
+      << "stopping everything at once is not traced";
+}
+
+TEST_F(Audio, ALoopStopsByItsIdAndOnlyOnce) {
+  AudioEngine& a = AudioEngine::get();
+  unsigned loop = a.playEffect("Button_Click.mp3", true);
+  unsigned once = a.playEffect("Button_Click.mp3");
+  a.stopEffect(loop);
+  a.stopEffect(loop);  // already stopped: the backend hears it, the trace does not
+  a.stopEffect(0);     // "nothing started": ignored
+  a.stopEffect(once);
+  EXPECT_EQ(a.recordedCalls(),
+            (Calls{"effect play Button_Click.mp3 loop", "effect play Button_Click.mp3", "effect stop Button_Click.mp3",
+                   "effect stop " + std::to_string(loop), "effect stop " + std::to_string(once)}));
+  EXPECT_EQ(soundTrace(),
+            (Calls{"effect Button_Click.mp3 loop", "effect Button_Click.mp3", "effect stop Button_Click.mp3"}));
+}
+
+TEST_F(Audio, VoicesAreTracedAndMutedVoicesAreNotPlayed) {
+  AudioEngine& a = AudioEngine::get();
+  a.playVoice("Button_Click.mp3");
+  a.setVoiceMuted(true);
+  a.playVoice("Button_Click.mp3");
+  a.playEffect("Button_Click.mp3");
+  a.setVoiceMuted(false);
+  a.stopVoice();
+  EXPECT_EQ(a.recordedCalls(), (Calls{"voice play Button_Click.mp3", "effect play Button_Click.mp3", "voice stop"}))
+      << "muting the voice leaves the effects";
+  EXPECT_TRUE(traced("voice Button_Click.mp3"));
+  EXPECT_TRUE(traced("voice Button_Click.mp3 muted"));
 }
 
 // Every call that names a missing or unreadable sound: one log line each, silence, no crash.
@@ -114,13 +145,14 @@ void callEverythingWith(const std::string& file) {
   EXPECT_FALSE(a.isBackgroundMusicPlaying()) << file;
   a.preloadEffect(file);
   EXPECT_EQ(a.playEffect(file), 0u) << file;
+  a.playVoice(file);
 }
 
 TEST_F(Audio, MissingSoundsAreLoggedAndSilentOnTheSilentBackend) {
   for (std::string file : {"no_such_tune.mp3", "../outside.mp3", "fonts"}) {
     logLines.clear();
     callEverythingWith(file);
-    EXPECT_EQ(logLines.size(), 4u) << file << ": one line per call that names it";
+    EXPECT_EQ(logLines.size(), 5u) << file << ": one line per call that names it";
   }
   EXPECT_NE(AudioEngine::get().recordedCalls().front().find("no_such_tune.mp3"), std::string::npos)
       << "the call is still recorded";
@@ -143,7 +175,14 @@ TEST_F(Audio, TheMixerPlaysIntoTheDummyDriver) {
 
   a.preloadEffect("Button_Click.mp3");
   EXPECT_NE(a.playEffect("Button_Click.mp3", false, 1, 0.5f, 0.5f), 0u);
-  EXPECT_NE(a.playEffect("Button_Click.mp3", true), 0u);
+  unsigned loop = a.playEffect("Button_Click.mp3", true);
+  EXPECT_NE(loop, 0u);
+  a.pauseAllEffects();
+  a.resumeAllEffects();
+  a.stopEffect(loop);
+  a.playVoice("Button_Click.mp3");
+  a.playVoice("Button_Click.mp3");  // takes over the line being spoken
+  a.stopVoice();
   a.stopAllEffects();
 
   a.stopBackgroundMusic();
@@ -158,8 +197,25 @@ TEST_F(Audio, TheMixerPlaysIntoTheDummyDriver) {
   for (std::string file : {std::string("no_such_tune.mp3"), garbageFile()}) {
     logLines.clear();
     callEverythingWith(file);
-    EXPECT_EQ(logLines.size(), 4u) << file;
+    EXPECT_EQ(logLines.size(), 5u) << file;
   }
+}
+
+// The dummy driver plays in real time, so the line's end comes by itself.
+TEST_F(Audio, TheMusicDucksWhileAVoicePlaysAndComesBackAfter) {
+  useMixerWithDriver("dummy");
+  AudioEngine& a = AudioEngine::get();
+  a.playBackgroundMusic("mainbg.mp3", true);
+  ASSERT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  a.playVoice("Button_Click.mp3");
+  EXPECT_LT(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+  for (int i = 0; i < 200 && Mix_VolumeMusic(-1) != MIX_MAX_VOLUME; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME) << "the music comes back when the line ends";
+
+  a.playVoice("Button_Click.mp3");
+  a.stopVoice();
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME) << "and when it is stopped";
 }
 
 TEST_F(Audio, TheMixerWithoutADeviceLogsOnceAndActsSilent) {
@@ -180,7 +236,7 @@ TEST_F(Audio, TheMixerWithoutADeviceLogsOnceAndActsSilent) {
 
   logLines.clear();
   callEverythingWith("no_such_tune.mp3");
-  EXPECT_EQ(logLines.size(), 4u);
+  EXPECT_EQ(logLines.size(), 5u);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ TEST_F(StartUp, TheDeviceFlagComesFromTheFrameSizeAtLaunch) {
     Size frame;
     bool flag;
   } cases[] = {
-      {{1136, 640}, true}, {{640, 1136}, true},  {{1024, 768}, false}, {{768, 1024}, false},
-      {{960, 640}, false}, {{640, 960}, false},  {{1135, 640}, false}, {{1136, 641}, false},
+      {{1136, 640}, true}, {{640, 1136}, true}, {{1024, 768}, false}, {{768, 1024}, false},
+      {{960, 640}, false}, {{640, 960}, false}, {{1135, 640}, false}, {{1136, 641}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(int(c.frame.width)) + " x " + std::to_string(int(c.frame.height)));
@@ -61,9 +61,10 @@ TEST_F(StartUp, BackgroundAndForegroundResumeTheMusicAndTheScenesTimers) {
   advance(0.02);
   EXPECT_EQ(title->titleSprite->getNumberOfRunningActions(), 2) << "the title's pending start keeps its place";
   auto calls = AudioEngine::get().recordedCalls();
-  ASSERT_GE(calls.size(), 4u);
-  EXPECT_EQ(calls[calls.size() - 2], "music pause");
-  EXPECT_EQ(calls.back(), "music resume");
+  ASSERT_GE(calls.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 4, calls.end()),
+            (std::vector<std::string>{"music pause", "effect pause all", "music resume", "effect resume all"}))
+      << "effects and the voice wait with the music";
 }
 
 class Title : public testing_support::GameTest {
