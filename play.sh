@@ -12,4 +12,4 @@ if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
 fi
 echo "No display: playing the demo headless"
 build/release/glacette --headless --demo --shots shots "$@"
-echo "The screenshots are in $(pwd)/shots/"
+echo "The screenshots are in $(pwd)/shots/ (the demo's own pictures in shots/writable/)"

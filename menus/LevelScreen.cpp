@@ -78,11 +78,11 @@ void LevelScreen::onTouchesEnded(const TouchList& touches) {
                                      ScaleTo::create(0.2f, sx, sy)));
     break;
   }
-  log("touch ended at x %.2f, y %.2f", p.x, p.y);
+  debugLog("touch ended at x %.2f, y %.2f", p.x, p.y);
 }
 
 void LevelScreen::onKeyReleased(KeyCode code) {
-  log("Key with keycode %d released", static_cast<int>(code));
+  debugLog("Key with keycode %d released", static_cast<int>(code));
   if (code != KeyCode::Back) return;
   setToucheOff(0);
   homeButton->setEnabled(false);

@@ -53,11 +53,11 @@ void MainScreen::onTouchesMoved(const TouchList&) {}
 
 void MainScreen::onTouchesEnded(const TouchList& touches) {
   Vec2 p = touches.front()->getLocation();
-  log("touch ended at x %.2f, y %.2f", p.x, p.y);
+  debugLog("touch ended at x %.2f, y %.2f", p.x, p.y);
 }
 
 void MainScreen::onKeyReleased(KeyCode code) {
-  log("Key with keycode %d released", static_cast<int>(code));
+  debugLog("Key with keycode %d released", static_cast<int>(code));
   if (code == KeyCode::Back) Engine::get().end();
 }
 

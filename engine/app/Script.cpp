@@ -23,6 +23,30 @@ constexpr Shape kShapes[] = {
     {"foreground", ScriptCommand::Foreground, 0, false}, {"shot", ScriptCommand::Shot, 0, true},
 };
 
+// No script plays longer than this in all, so a typing slip cannot run forever.
+constexpr double kLongestScript = 3600;
+// Touches may start off the screen, but not so far that a coordinate stops being a number.
+constexpr double kFarthest = 1e6;
+
+// Shot names become file names and trace lines.
+bool printableName(const std::string& name) {
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+// The virtual time a command takes to play (see ScriptPlayer::play).
+double playTime(const ScriptCommand& c) {
+  constexpr double frame = ScriptPlayer::kFrame;
+  switch (c.kind) {
+    case ScriptCommand::Wait: return c.args[0];
+    case ScriptCommand::Tap: return 2 * frame;
+    case ScriptCommand::Drag: return c.args[4] + frame;
+    case ScriptCommand::Key: return frame;
+    default: return 0;
+  }
+}
+
 Vec2 toView(double x, double y) {
   RenderView* v = Engine::get().getRenderView();
   Vec2 d{static_cast<float>(x), static_cast<float>(y)};
@@ -39,6 +63,7 @@ ScriptParse parseScript(const std::string& source) {
   std::istringstream in(source);
   std::string raw;
   int lineNo = 0;
+  double total = 0;
   while (std::getline(in, raw)) {
     ++lineNo;
     if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
@@ -77,6 +102,24 @@ ScriptParse parseScript(const std::string& source) {
     std::string extra;
     if (words >> extra) {
       out.error = "line " + std::to_string(lineNo) + ": unexpected '" + extra + "'";
+      return out;
+    }
+    // Every number but a time is a coordinate.
+    size_t coordinates = cmd.kind == ScriptCommand::Wait ? 0 : cmd.kind == ScriptCommand::Drag ? 4 : cmd.args.size();
+    for (size_t i = 0; i < coordinates; ++i)
+      if (std::fabs(cmd.args[i]) > kFarthest) {
+        std::ostringstream number;
+        number << cmd.args[i];
+        out.error = "line " + std::to_string(lineNo) + ": " + number.str() + " lies far outside the screen";
+        return out;
+      }
+    if (cmd.kind == ScriptCommand::Shot && !printableName(cmd.text)) {
+      out.error = "line " + std::to_string(lineNo) + ": a shot name is printable, without control characters";
+      return out;
+    }
+    total += playTime(cmd);
+    if (total > kLongestScript) {
+      out.error = "line " + std::to_string(lineNo) + ": the script would run past one hour";
       return out;
     }
     out.commands.push_back(std::move(cmd));

@@ -36,7 +36,7 @@ std::string AudioEngine::locate(const std::string& file) {
   std::string path = Files::get().fullPathForFilename(file);
   if (path.empty()) return "";  // a name outside the assets is logged by Files
   if (!Files::get().isFileExist(path)) {
-    log("audio: missing sound %s", file.c_str());
+    logOnce("audio: missing sound %s", file.c_str());
     return "";
   }
   return path;

@@ -82,7 +82,10 @@ bool EmitterConfig::load(const std::string& fullPath, EmitterConfig& out) {
   pugi::xml_document doc;
   pugi::xml_parse_result parsed = doc.load_file(fullPath.c_str());
   if (!parsed) {
-    log("cannot read the particle file %s: %s", fullPath.c_str(), parsed.description());
+    if (parsed.status == pugi::status_file_not_found)
+      logOnce("cannot read the particle file %s: %s", fullPath.c_str(), parsed.description());
+    else
+      log("cannot read the particle file %s: %s", fullPath.c_str(), parsed.description());
     return false;
   }
   pugi::xml_node root = doc.document_element();

@@ -64,7 +64,7 @@ Font* Font::open(const std::string& fullPath, int pointSize) {
   if (fullPath.empty() || !startLibrary()) return nullptr;
   TTF_Font* f = TTF_OpenFont(fullPath.c_str(), pointSize);
   if (!f) {
-    log("cannot open the font %s: %s", fullPath.c_str(), TTF_GetError());
+    logOnce("cannot open the font %s: %s", fullPath.c_str(), TTF_GetError());
     return nullptr;
   }
   Font* font = new Font(fullPath, pointSize, new Handle{f});

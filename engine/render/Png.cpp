@@ -319,7 +319,7 @@ bool encode(int width, int height, const uint32_t* pixels, std::vector<uint8_t>&
 bool readPng(const std::string& path, PixelData& out) {
   std::vector<uint8_t> bytes;
   if (!readFile(path, bytes)) {
-    log("cannot read the picture %s: %s", path.c_str(), std::strerror(errno));
+    logOnce("cannot read the picture %s: %s", path.c_str(), std::strerror(errno));
     return false;
   }
   int banded = readBanded(bytes, out);

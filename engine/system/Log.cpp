@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <set>
 
 namespace engine {
 
@@ -23,19 +24,76 @@ std::function<void(const std::string&)>& logSink() {
 
 void setLogSink(std::function<void(const std::string&)> sink) { logSink() = std::move(sink); }
 
-void log(const char* format, ...) {
+std::string printable(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    // C1 controls (U+0080 to U+009F) steer terminals as much as the C0 ones do.
+    bool c1 = c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+              static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7f || c1) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c1 ? static_cast<unsigned char>(text[++i]) : c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+namespace {
+std::string format(const char* pattern, va_list args) {
   char buf[2048];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buf, sizeof buf, format, args);
-  va_end(args);
+  std::vsnprintf(buf, sizeof buf, pattern, args);
   std::string line(buf);
   while (!line.empty() && line.back() == '\n') line.pop_back();
+  return printable(line);
+}
+
+void write(const std::string& line, bool onTerminal) {
   if (logSink())
     logSink()(line);
-  else if (!trace::enabled())
+  else if (onTerminal && !trace::enabled())
     std::fprintf(stderr, "glacette: %s\n", line.c_str());
   trace::emit("log", line);
+}
+}  // namespace
+
+void log(const char* pattern, ...) {
+  va_list args;
+  va_start(args, pattern);
+  std::string line = format(pattern, args);
+  va_end(args);
+  write(line, true);
+}
+
+std::set<std::string>& loggedOnce() {
+  static std::set<std::string> lines;
+  return lines;
+}
+
+void forgetLoggedOnce() { loggedOnce().clear(); }
+
+void logOnce(const char* pattern, ...) {
+  va_list args;
+  va_start(args, pattern);
+  std::string line = format(pattern, args);
+  va_end(args);
+  if (loggedOnce().insert(line).second) write(line, true);
+}
+
+void debugLog(const char* pattern, ...) {
+  va_list args;
+  va_start(args, pattern);
+  std::string line = format(pattern, args);
+  va_end(args);
+  write(line, false);
 }
 
 namespace trace {
@@ -49,7 +107,7 @@ void emit(const std::string& kind, const std::string& text) {
   if (!s.enabled) return;
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%.3f", s.clock ? s.clock() : 0.0);
-  std::string line = std::string(stamp) + " " + kind + " " + text;
+  std::string line = std::string(stamp) + " " + printable(kind) + " " + printable(text);
   if (s.sink)
     s.sink(line);
   else {

@@ -10,8 +10,18 @@
 
 namespace engine {
 
-// printf-style; one line each, no trailing newline needed.
+// printf-style; one line each, no trailing newline needed. Control characters
+// in a line (from a file name, say) are written escaped, as \n or \xNN.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same line only the first time it is logged: a missing file named at every load.
+void logOnce(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Every line logs once more (each test starts afresh).
+void forgetLoggedOnce();
+// A developer's diagnostic (a touch's position, a key's code): it goes where log
+// lines go, the log sink and the trace, but never onto the terminal by itself.
+void debugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// `text` with control characters escaped, so it prints as one plain line.
+std::string printable(const std::string& text);
 
 namespace trace {
 void setEnabled(bool on);

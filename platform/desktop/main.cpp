@@ -120,9 +120,32 @@ class FramePicture {
   engine::Texture* picture_;
 };
 
-// A shot name becomes a file name in the shots folder, so it may not climb out of it.
+// A shot name becomes a file name in the shots folder, so it may not climb out of
+// it, and a trace line, so it holds no control characters.
 bool goodShotName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+// A mistyped --assets would otherwise play a blank game and overwrite the shots
+// with black pictures; the title's pictures stand for the whole set.
+bool checkAssets(const Options& o, bool given) {
+  std::string what = given ? "--assets " + o.assets : "the game's assets " + o.assets;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(o.assets, ec)) {
+    std::fprintf(stderr, "glacette: %s: no such folder\n", engine::printable(what).c_str());
+    return false;
+  }
+  for (const char* name : {"MN_BG_Ipad.png", "Title.png", "MN_play.png"}) {
+    if (!std::filesystem::is_regular_file(std::filesystem::path(o.assets) / name, ec)) {
+      std::fprintf(stderr, "glacette: %s: not the game's assets (it has no %s)\n", engine::printable(what).c_str(),
+                   name);
+      return false;
+    }
+  }
+  return true;
 }
 
 void writeShot(const std::string& dir, const std::string& name, FramePicture& frame) {
@@ -164,7 +187,7 @@ int runHeadless(const Options& o) {
     std::fprintf(stderr, "glacette: %s: %s\n", o.script.empty() ? "demo" : o.script.c_str(), parsed.error.c_str());
     return 2;
   }
-  std::string shots = o.shots.empty() && o.demo ? "shots" : o.shots;
+  const std::string& shots = o.shots;
   FramePicture frame;
   engine::Engine& e = engine::Engine::get();
   e.mainLoop(0);
@@ -186,10 +209,16 @@ int runWindow(desktop::Window& window) {
 
 int main(int argc, char** argv) {
   Options o;
+  const std::string defaultAssets = o.assets;
   if (!parse(argc, argv, o)) {
     usage(stderr);
     return 2;
   }
+  if (!checkAssets(o, o.assets != defaultAssets)) return 2;
+  if (o.demo && o.shots.empty()) o.shots = "shots";
+  // The demo's dessert and keepsakes are pictures of a game nobody played: they go
+  // beside its screenshots, never among the user's own.
+  if (o.demo && o.writable.empty()) o.writable = o.shots + "/writable";
   engine::trace::setEnabled(o.trace);
   if (o.seed >= 0) engine::seedRandom(static_cast<uint32_t>(o.seed));
   engine::Files::get().setAssetRoot(o.assets);

@@ -144,7 +144,7 @@ void StepFrame::onTouchesEnded(const TouchList& touches) {
   Vec2 p = layerPoint(this, touches);
   if (settings_->step <= 5) draggedSprite = nullptr;
   touchEnded(p);
-  log("touch ended at x %.2f, y %.2f", p.x, p.y);
+  debugLog("touch ended at x %.2f, y %.2f", p.x, p.y);
 }
 
 bool StepFrame::nextButtonBranch(Vec2 p) {

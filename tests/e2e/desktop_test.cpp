@@ -27,9 +27,12 @@ class Desktop : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Runs glacette with no display at all, so it can never open a window; returns its exit code.
-  int run(const std::string& args) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" GLACETTE_BINARY "' --writable '" +
-                      (dir / "data").string() + "' " + args + " > '" + (dir / "out.txt").string() + "' 2>&1";
+  // Its home is a folder of the test's own, and its writable folder too unless `ownData` is false.
+  int run(const std::string& args, bool ownData = true) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_DATA_HOME HOME='" +
+                      (dir / "home").string() + "' '" GLACETTE_BINARY "' " +
+                      (ownData ? "--writable '" + (dir / "data").string() + "' " : "") + args + " > '" +
+                      (dir / "out.txt").string() + "' 2>&1";
     int status = std::system(cmd.c_str());
     std::ifstream in(dir / "out.txt");
     std::ostringstream s;
@@ -87,14 +90,20 @@ TEST_F(Desktop, WithoutAShotsFolderShotsAreTracedButNotWritten) {
   EXPECT_FALSE(fs::exists(dir / "nowhere.png"));
 }
 
-TEST_F(Desktop, TheDemoWritesAPictureOfEveryScreen) {
+TEST_F(Desktop, TheDemoWritesAPictureOfEveryScreenAndKeepsItsOwnPicturesBesideThem) {
   fs::path shots = dir / "demo";
-  ASSERT_EQ(run("--demo --trace --shots '" + shots.string() + "'"), 0) << output;
+  ASSERT_EQ(run("--demo --trace --shots '" + shots.string() + "'", false), 0) << output;
   size_t pictures = 0;
   for (const auto& entry : fs::directory_iterator(shots)) {
+    if (entry.is_directory()) continue;
     expectFrame(entry.path());
     ++pictures;
   }
+  // The dessert, the keepsake and the saved copy are the demo's, not the user's.
+  EXPECT_TRUE(fs::exists(shots / "writable" / "Glacette_Save.png")) << output;
+  ASSERT_TRUE(fs::is_directory(shots / "writable" / "Pictures")) << output;
+  EXPECT_FALSE(fs::is_empty(shots / "writable" / "Pictures")) << "the saved keepsake";
+  EXPECT_FALSE(fs::exists(dir / "home")) << "nothing is written into the user's data folder";
   // Every "scene" line is a screen, and each screen has at least one picture.
   size_t screens = 0;
   for (size_t at = output.find(" scene "); at != std::string::npos; at = output.find(" scene ", at + 1)) ++screens;
@@ -109,8 +118,30 @@ TEST_F(Desktop, BadCommandLinesAndScriptsAreRefused) {
       "--seed 12x",
       "--script '" + (dir / "missing.txt").string() + "'",
       "--script '" + script("tap 1\n") + "'",
+      "--script '" + script("wait 1e9\n") + "'",
   };
   for (const auto& args : cases) EXPECT_EQ(run(args), 2) << args << "\n" << output;
+}
+
+TEST_F(Desktop, AnAssetsFolderWithoutTheGameIsRefusedBeforeAnythingIsWritten) {
+  fs::create_directories(dir / "empty");
+  fs::path shots = dir / "shots";
+  for (const fs::path& assets : {dir / "nowhere", dir / "empty"}) {
+    EXPECT_EQ(run("--demo --shots '" + shots.string() + "' --assets '" + assets.string() + "'", false), 2) << output;
+    EXPECT_NE(output.find("glacette: --assets " + assets.string() + ": "), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(shots));
+    EXPECT_FALSE(fs::exists(dir / "home"));
+  }
+}
+
+TEST_F(Desktop, TapsAndKeysLogTheirDebugLinesOnlyIntoTheTrace) {
+  std::string s = script("tap 384 100\nkey back\n");
+  ASSERT_EQ(run("--script '" + s + "'"), 0) << output;
+  EXPECT_EQ(output.find("touch ended"), std::string::npos) << output;
+  EXPECT_EQ(output.find("keycode"), std::string::npos) << output;
+  ASSERT_EQ(run("--trace --script '" + s + "'"), 0) << output;
+  EXPECT_NE(output.find(" log touch ended at x 384.00, y 100.00"), std::string::npos) << output;
+  EXPECT_NE(output.find(" log Key with keycode"), std::string::npos) << output;
 }
 
 TEST_F(Desktop, TheFirstTwoStepsPlayThroughForTwoFlavours) {

@@ -134,7 +134,7 @@ TEST_F(Audio, VoicesAreTracedAndMutedVoicesAreNotPlayed) {
   EXPECT_TRUE(traced("voice Button_Click.mp3 muted"));
 }
 
-// Every call that names a missing or unreadable sound: one log line each, silence, no crash.
+// Every call that names a missing or unreadable sound: silence, no crash, and a log line.
 void callEverythingWith(const std::string& file) {
   AudioEngine& a = AudioEngine::get();
   a.preloadBackgroundMusic(file);
@@ -149,10 +149,14 @@ void callEverythingWith(const std::string& file) {
 }
 
 TEST_F(Audio, MissingSoundsAreLoggedAndSilentOnTheSilentBackend) {
-  for (std::string file : {"no_such_tune.mp3", "../outside.mp3", "fonts"}) {
-    logLines.clear();
-    callEverythingWith(file);
-    EXPECT_EQ(logLines.size(), 5u) << file << ": one line per call that names it";
+  // A missing sound is named once however often it is asked for; a refused name at every call.
+  const std::pair<std::string, size_t> cases[] = {{"no_such_tune.mp3", 1}, {"fonts", 1}, {"../outside.mp3", 5}};
+  for (const auto& [file, lines] : cases) {
+    for (size_t expected : {lines, lines == 1 ? size_t{0} : lines}) {
+      logLines.clear();
+      callEverythingWith(file);
+      EXPECT_EQ(logLines.size(), expected) << file;
+    }
   }
   EXPECT_NE(AudioEngine::get().recordedCalls().front().find("no_such_tune.mp3"), std::string::npos)
       << "the call is still recorded";
@@ -194,10 +198,10 @@ TEST_F(Audio, TheMixerPlaysIntoTheDummyDriver) {
   EXPECT_TRUE(traced("sound effect Button_Click.mp3"));
 
   // A play that fails still stops the tune before it, as one that works would.
-  for (std::string file : {std::string("no_such_tune.mp3"), garbageFile()}) {
+  for (auto [file, lines] : {std::pair{std::string("no_such_tune.mp3"), 1u}, std::pair{garbageFile(), 5u}}) {
     logLines.clear();
     callEverythingWith(file);
-    EXPECT_EQ(logLines.size(), 5u) << file;
+    EXPECT_EQ(logLines.size(), lines) << file << ": a missing file once, an unreadable one at every call";
   }
 }
 
@@ -236,7 +240,7 @@ TEST_F(Audio, TheMixerWithoutADeviceLogsOnceAndActsSilent) {
 
   logLines.clear();
   callEverythingWith("no_such_tune.mp3");
-  EXPECT_EQ(logLines.size(), 5u);
+  EXPECT_EQ(logLines.size(), 1u);
 }
 
 }  // namespace

@@ -212,6 +212,10 @@ TEST_F(Render, BadPicturesGiveEmptySpritesAndALogLine) {
     Texture* canvas = Texture::create(10, 10);
     Compositor(canvas).drawTree(s);  // draws nothing, harmlessly
   }
+  logLines.clear();
+  Sprite::create("missing.png");
+  Sprite::create("missing.png");
+  EXPECT_TRUE(logLines.empty()) << "a missing picture is named once, not at every load";
 }
 
 TEST_F(Render, AFailedWriteLeavesTheOldPictureWholeAndIsLogged) {

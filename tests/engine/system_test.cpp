@@ -6,6 +6,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Script.h"
 #include "engine/system/Files.h"
+#include "engine/system/Log.h"
 #include "engine/system/Random.h"
 #include "support/EngineFixture.h"
 
@@ -80,8 +81,32 @@ TEST_F(System, ScriptsParseOrSayWhichLineIsWrong) {
       {"tap 1 2 3", "line 1: unexpected '3'"},
       {"shot", "line 1: 'shot' needs a name"},
       {"wait nan", "line 1: 'wait' needs 1 number(s)"},
+      // Time is capped at an hour in all, so no script runs forever.
+      {"wait 1e9", "line 1: the script would run past one hour"},
+      {"wait 3000\ntap 1 1\ndrag 1 1 2 2 600", "line 3: the script would run past one hour"},
+      {"tap 1e300 0", "line 1: 1e+300 lies far outside the screen"},
+      {"shot a\x1b[2Jb", "line 1: a shot name is printable, without control characters"},
+      {"shot \x7f", "line 1: a shot name is printable, without control characters"},
   };
   for (const auto& b : bad) EXPECT_EQ(parseScript(b.source).error, b.error) << b.source;
+}
+
+TEST_F(System, LogAndTraceLinesArePrintableAndDebugLinesStayOffTheTerminal) {
+  log("cannot read %s", "a\nb\x1b[31m\xc2\x9b\x7f\tc \xc3\xa9");
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_EQ(logLines[0], "cannot read a\\nb\\x1b[31m\\x9b\\x7f\\tc \xc3\xa9") << "letters beyond ASCII are kept";
+  trace::emit("shot", "x\ry");
+  EXPECT_EQ(traceLines.back(), "0.000 shot x\\x0dy") << "one line stays one line";
+
+  setLogSink(nullptr);
+  trace::setEnabled(false);
+  testing::internal::CaptureStderr();
+  debugLog("touch ended at x %d", 1);
+  log("a real problem");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "glacette: a real problem\n");
+  trace::setEnabled(true);
+  debugLog("Key with keycode %d released", 27);
+  EXPECT_EQ(traceLines.back(), "0.000 log Key with keycode 27 released") << "the trace keeps them";
 }
 
 TEST_F(System, ScriptTimeRunsInWholeFramesAndLandsExactly) {

@@ -21,6 +21,7 @@ class EngineTest : public ::testing::Test {
     engine::Engine::get().setRenderView(engine::RenderView::create("test", {768, 1024}));
     engine::Engine::get().getRenderView()->setDesignResolutionSize(768, 1024, engine::FitPolicy::ExactFit);
     engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+    engine::forgetLoggedOnce();
     engine::trace::setSink([this](const std::string& line) { traceLines.push_back(line); });
     engine::trace::setEnabled(true);
   }
