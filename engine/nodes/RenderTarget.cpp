@@ -1,5 +1,7 @@
 #include "engine/nodes/RenderTarget.h"
 
+#include <unordered_map>
+
 #include "engine/app/Engine.h"
 #include "engine/render/Png.h"
 #include "engine/system/Files.h"
@@ -59,17 +61,43 @@ void RenderTarget::end() {
 
 void RenderTarget::clear(Color4B c) { texture_->clear(c); }
 
-bool RenderTarget::saveToFile(const std::string& bareName) {
+namespace {
+struct AskedSave {
+  unsigned long frame = 0;
+  std::shared_ptr<SaveResult> result;
+};
+std::unordered_map<std::string, AskedSave>& latestSaves() {
+  static std::unordered_map<std::string, AskedSave> saves;
+  return saves;
+}
+}  // namespace
+
+std::shared_ptr<const SaveResult> RenderTarget::saveToFile(const std::string& bareName) {
+  auto result = std::make_shared<SaveResult>();
+  latestSaves()[bareName] = {Engine::get().frames(), result};
   std::string path = Files::get().writableFile(bareName);
-  if (path.empty()) return false;
+  if (path.empty()) {
+    result->finish(false);
+    return nullptr;
+  }
   // Kept alive until the frame is drawn, when the file is written.
   retain();
-  Engine::get().runAfterDraw([this, path, bareName] {
-    if (writePng(path, texture_->width(), texture_->height(), texture_->pixels()))
-      trace::emit("file", bareName + " written");
+  Engine::get().runAfterDraw([this, path, bareName, result] {
+    bool written = writePng(path, texture_->width(), texture_->height(), texture_->pixels());
+    if (written) trace::emit("file", bareName + " written");
+    result->finish(written);
     release();
   });
-  return true;
+  return result;
+}
+
+std::shared_ptr<const SaveResult> RenderTarget::takeSaveResult(const std::string& bareName) {
+  auto found = latestSaves().find(bareName);
+  if (found == latestSaves().end()) return nullptr;
+  AskedSave asked = std::move(found->second);
+  latestSaves().erase(found);
+  // One asked for in an earlier frame belongs to some other moment of the game.
+  return asked.frame == Engine::get().frames() ? asked.result : nullptr;
 }
 
 void RenderTarget::draw(Compositor& compositor, const Affine& world) {

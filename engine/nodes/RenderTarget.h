@@ -2,12 +2,27 @@
 // a PNG file. What is drawn into it is drawn at once.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "engine/core/Node.h"
 #include "engine/render/Compositor.h"
 
 namespace engine {
+
+// The outcome of one save, known once the file is written or has failed. Shared by
+// the one who asked and whoever must know, so that it can be filled in later, on
+// another thread.
+class SaveResult {
+ public:
+  enum class State { Pending, Written, Failed };
+  State state() const { return state_.load(std::memory_order_acquire); }
+  void finish(bool written) { state_.store(written ? State::Written : State::Failed, std::memory_order_release); }
+
+ private:
+  std::atomic<State> state_{State::Pending};
+};
 
 class RenderTarget : public Node {
  public:
@@ -25,9 +40,12 @@ class RenderTarget : public Node {
   void clear(Color4B c = {0, 0, 0, 0});
 
   // Saves a PNG with alpha under a bare name in the writable folder, once the
-  // current frame has been drawn. The file is replaced atomically. False at once
-  // when the name is refused.
-  bool saveToFile(const std::string& bareName);
+  // current frame has been drawn. The file is replaced atomically. The result is
+  // pending until the write is done; null at once when the name is refused.
+  std::shared_ptr<const SaveResult> saveToFile(const std::string& bareName);
+  // The result of the latest save asked for under `bareName` in this frame, handed
+  // over once: null when there was none, or it was taken already. Main thread only.
+  static std::shared_ptr<const SaveResult> takeSaveResult(const std::string& bareName);
 
   Texture* getTexture() const { return texture_; }
   void draw(Compositor& compositor, const Affine& world) override;

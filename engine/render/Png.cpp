@@ -1,7 +1,6 @@
 #include "engine/render/Png.h"
 
 #include <png.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Workers.h"
 #include "engine/system/Log.h"
+#include "engine/system/SafeFile.h"
 
 // Pictures the game writes are window-sized and written between two frames, so
 // both directions are split into bands that run on several cores:
@@ -341,30 +341,13 @@ bool writePng(const std::string& path, int width, int height, const uint32_t* pi
     log("cannot write the picture %s: compression failed", path.c_str());
     return false;
   }
-  // Write beside the target, then rename over it: a reader sees the old file or the new one, whole.
-  std::string temp = path + ".part-" + std::to_string(::getpid());
-  FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) {
-    log("cannot write the picture %s: %s", path.c_str(), std::strerror(errno));
+  // A reader sees the old file or the new one, whole; a link planted beside the target is never followed.
+  std::string error;
+  if (!writeFileWhole(path, bytes.data(), bytes.size(), error)) {
+    log("cannot write the picture %s: %s", path.c_str(), error.c_str());
     return false;
   }
-  std::string error;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
-            ::fsync(::fileno(file)) == 0;
-  if (!ok) error = std::strerror(errno);
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  if (!ok) {
-    std::remove(temp.c_str());
-    log("cannot write the picture %s: %s", path.c_str(), error.c_str());
-  }
-  return ok;
+  return true;
 }
 
 }  // namespace engine

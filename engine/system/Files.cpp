@@ -1,6 +1,12 @@
 #include "engine/system/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -28,6 +34,31 @@ bool inside(const fs::path& root, const fs::path& p) {
     ++qi;
   }
   return qi != q.end() && !qi->empty();
+}
+
+// A folder under the temporary folder that only this user can enter: the usual
+// name when it is our own folder (closed to others again if it was opened),
+// otherwise, with one log line, a fresh one for this run, since anyone may have
+// made the usual name first, or planted a link there.
+std::string privateTempFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string base = tmp && *tmp == '/' ? tmp : "/tmp";
+  const std::string usual = base + "/glacette-" + std::to_string(::getuid());
+  ::mkdir(usual.c_str(), 0700);
+  int fd = ::open(usual.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st {};
+  bool ours = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() &&
+              ((st.st_mode & 077) == 0 || ::fchmod(fd, 0700) == 0);
+  if (fd >= 0) ::close(fd);
+  if (ours) return usual;
+  std::string fresh = base + "/glacette-XXXXXX";
+  if (!::mkdtemp(fresh.data())) {
+    log("cannot make a private writable folder in %s: %s", base.c_str(), std::strerror(errno));
+    return usual;
+  }
+  log("refused the writable folder %s: it is not a private folder of this user; using %s", usual.c_str(),
+      fresh.c_str());
+  return fresh;
 }
 
 fs::path absolute(const std::string& dir) {
@@ -84,7 +115,7 @@ bool Files::isFileExist(const std::string& fullPath) const {
 std::string Files::defaultWritableFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/glacette";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/glacette";
-  return "/tmp/glacette";
+  return privateTempFolder();
 }
 
 }  // namespace engine

@@ -23,7 +23,8 @@ class Files {
   std::string writableFile(const std::string& bareName) const;
   bool isFileExist(const std::string& fullPath) const;
 
-  // The platform's default writable folder: $XDG_DATA_HOME/glacette or ~/.local/share/glacette.
+  // The platform's default writable folder: $XDG_DATA_HOME/glacette or ~/.local/share/glacette;
+  // without a home, a private folder of the user under $TMPDIR or /tmp.
   static std::string defaultWritableFolder();
 
  private:

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,14 +16,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <sstream>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/GameState.h"
 #include "engine/app/Engine.h"
+#include "engine/nodes/RenderTarget.h"
 #include "engine/system/Files.h"
 #include "engine/system/Jni.h"
 #include "engine/system/Log.h"
+#include "engine/system/SafeFile.h"
 
 extern char** environ;
 
@@ -34,19 +41,27 @@ constexpr const char* kKeepsake = "Image_Save.png";
 
 struct HostState {
   std::string picturesOverride;
-  std::string opener = "xdg-open";
-  std::vector<pid_t> openers;  // spawned and not yet reaped
+  std::string opener;  // none: pictures are saved but never shown
+  // Viewers still running; each has a thread of its own that reaps it the moment it exits.
+  std::mutex openersLock;
+  std::condition_variable openersDone;
+  int openersRunning = 0;
+  std::vector<pid_t> unreaped;  // left for later when no reaper thread could be started
 };
 
+// Never destroyed: a reaper thread may still be waiting on a viewer when the program exits.
 HostState& state() {
-  static HostState s;
-  return s;
+  static HostState* s = new HostState;
+  return *s;
 }
 
 std::string homeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return "/tmp";
+  // No home at all: the user's private writable folder, never a folder anyone can write to.
+  std::string own = engine::Files::get().writablePath();
+  if (own.size() > 1 && own.back() == '/') own.pop_back();
+  return own;
 }
 
 // The value of a user-dirs.dirs line, unquoted and unescaped as the shell would.
@@ -73,31 +88,47 @@ std::string datedName(time_t now, int attempt) {
   return name + ".png";
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
+// Waits for the viewer to exit and reaps it then: no zombie is left until some later
+// call, and no SIGCHLD handler or waitpid(-1) takes the exit of a child that is not ours.
+void reapWhenDone(pid_t pid) {
+  HostState& s = state();
+  {
+    std::lock_guard<std::mutex> hold(s.openersLock);
+    ++s.openersRunning;
   }
-  return true;
+  auto reap = [pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+    }
+    HostState& st = state();
+    std::lock_guard<std::mutex> hold(st.openersLock);
+    --st.openersRunning;
+    st.openersDone.notify_all();
+  };
+  try {
+    std::thread(reap).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: reaped by the next share instead, never waited for here
+    // (some viewers stay until their window is closed).
+    std::lock_guard<std::mutex> hold(s.openersLock);
+    --s.openersRunning;
+    s.unreaped.push_back(pid);
+  }
 }
 
-// Moves `from` to `to` unless `to` exists; false with errno EEXIST when it does.
-bool renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the no-replace flag: check, then rename (main thread only).
-  if (::access(to.c_str(), F_OK) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return ::rename(from.c_str(), to.c_str()) == 0;
+void reapLeftOvers() {
+  HostState& s = state();
+  std::lock_guard<std::mutex> hold(s.openersLock);
+  std::erase_if(s.unreaped, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
 void openPicture(const std::string& path) {
   HostState& s = state();
+  reapLeftOvers();
+  if (s.opener.empty()) {
+    engine::log("saved %s; a run without a window opens no viewer", path.c_str());
+    return;
+  }
   // An argument vector, never a shell: the path may hold spaces and quotes.
   std::vector<char*> argv{const_cast<char*>(s.opener.c_str()), const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = 0;
@@ -106,13 +137,36 @@ void openPicture(const std::string& path) {
     engine::log("cannot show %s: %s: %s", path.c_str(), s.opener.c_str(), std::strerror(err));
     return;
   }
-  s.openers.push_back(pid);
+  reapWhenDone(pid);
 }
 
-// The picture is asked for just before the host call and written when the frame
-// is drawn; a task queued now runs after that write.
-void afterThisFrame(void (*task)()) {
-  engine::Engine::get().runAfterDraw(task);
+// The picture is asked for just before the host call and written once the frame
+// is drawn: the copy waits for that write, and is made only when it succeeded, so
+// that an older keepsake left in the folder is never passed off as this one.
+void afterKeepsakeWritten(std::shared_ptr<const engine::SaveResult> written, bool share) {
+  engine::Engine::get().runAfterDraw([written, share] {
+    switch (written->state()) {
+      case engine::SaveResult::State::Pending:
+        afterKeepsakeWritten(written, share);  // still being written: look again after the next frame
+        return;
+      case engine::SaveResult::State::Failed:
+        engine::log("the keepsake picture %s could not be written; nothing saved", kKeepsake);
+        return;
+      case engine::SaveResult::State::Written:
+        break;
+    }
+    std::string saved = DesktopHost::saveKeepsake();
+    if (share && !saved.empty()) openPicture(saved);
+  });
+}
+
+void saveOrShare(bool share) {
+  auto written = engine::RenderTarget::takeSaveResult(kKeepsake);
+  if (!written) {
+    engine::log("no keepsake picture %s was drawn for this call; nothing saved", kKeepsake);
+    return;
+  }
+  afterKeepsakeWritten(std::move(written), share);
 }
 
 void displayInterstitial() {
@@ -120,16 +174,11 @@ void displayInterstitial() {
 }
 
 void saveImage() {
-  DesktopHost::reapOpeners();
-  afterThisFrame([] { DesktopHost::saveKeepsake(); });
+  saveOrShare(false);
 }
 
 void shareImage() {
-  DesktopHost::reapOpeners();
-  afterThisFrame([] {
-    std::string saved = DesktopHost::saveKeepsake();
-    if (!saved.empty()) openPicture(saved);
-  });
+  saveOrShare(true);
 }
 
 }  // namespace
@@ -145,7 +194,7 @@ void DesktopHost::setPicturesFolder(const std::string& dir) {
 }
 
 void DesktopHost::setOpener(const std::string& argv0) {
-  state().opener = argv0.empty() ? "xdg-open" : argv0;
+  state().opener = argv0;
 }
 
 std::string DesktopHost::picturesFolderFrom(const std::string& userDirs, const std::string& home) {
@@ -191,55 +240,33 @@ std::string DesktopHost::saveKeepsake() {
     return "";
   }
 
-  // Written under a temporary name in the same folder, then renamed, so the
-  // folder never shows half a picture.
-  std::string temp = folder + "/.glacette-save-XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    engine::log("cannot write into the pictures folder %s: %s", folder.c_str(), std::strerror(errno));
+  // Written under an unpredictable temporary name beside the copy, then given a
+  // name no file has yet: the folder never shows half a picture, and a link planted
+  // there is never written through.
+  engine::SafeFile copy(folder, ".glacette-save");
+  if (!copy.isOpen() || !copy.write(bytes.data(), bytes.size())) {
+    engine::log("cannot write into the pictures folder %s: %s", folder.c_str(), copy.error().c_str());
     return "";
   }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool written = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  int writeErr = errno;
-  if (::close(fd) != 0 && written) {
-    written = false;
-    writeErr = errno;
-  }
-  if (!written) {
-    ::unlink(temp.c_str());
-    engine::log("cannot write into the pictures folder %s: %s", folder.c_str(), std::strerror(writeErr));
-    return "";
-  }
-
   const time_t now = std::time(nullptr);
   for (int attempt = 1; attempt <= 1000; ++attempt) {
-    std::string target = folder + "/" + datedName(now, attempt);
-    if (renameNoReplace(temp, target)) {
+    const std::string name = datedName(now, attempt);
+    if (copy.publish(name, false)) {
+      const std::string target = folder + "/" + name;
       engine::log("keepsake picture saved as %s", target.c_str());
       engine::trace::emit("file", target + " saved");
       return target;
     }
-    if (errno != EEXIST || attempt == 1000) {
-      engine::log("cannot save the keepsake picture as %s: %s", target.c_str(), std::strerror(errno));
+    if (copy.lastError() != EEXIST || attempt == 1000) {
+      engine::log("cannot save the keepsake picture as %s/%s: %s", folder.c_str(), name.c_str(), copy.error().c_str());
       break;
     }
   }
-  ::unlink(temp.c_str());
   return "";
 }
 
-void DesktopHost::reapOpeners(bool wait) {
-  auto& pids = state().openers;
-  for (auto it = pids.begin(); it != pids.end();) {
-    int status = 0;
-    pid_t got = ::waitpid(*it, &status, wait ? 0 : WNOHANG);
-    if (got == -1 && errno == EINTR) continue;
-    if (got == 0) {
-      ++it;  // still running
-    } else {
-      it = pids.erase(it);  // reaped, or not ours to reap any more
-    }
-  }
+void DesktopHost::waitForOpeners() {
+  HostState& s = state();
+  std::unique_lock<std::mutex> hold(s.openersLock);
+  s.openersDone.wait(hold, [&] { return s.openersRunning == 0; });
 }

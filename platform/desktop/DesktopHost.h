@@ -1,8 +1,8 @@
 // The desktop's answer to the game's three host calls, registered as a native
 // host class under AppActivityClassName: the interstitial request is only
 // logged, save copies the keepsake picture into the user's Pictures folder
-// under a new dated name, and share does the same and opens the copy with the
-// desktop's default viewer.
+// under a new dated name once this call's picture is written, and share does the
+// same and opens the copy with the desktop's default viewer.
 #pragma once
 
 #include <string>
@@ -16,7 +16,8 @@ class DesktopHost {
 
   // Where saved pictures go; "" (the default) means the user's Pictures folder.
   static void setPicturesFolder(const std::string& dir);
-  // The program that opens a saved picture, found on PATH; "xdg-open" by default.
+  // The program that opens a shared picture, found on PATH ("xdg-open" for a window).
+  // None by default: a run without a window saves the picture and starts nothing.
   static void setOpener(const std::string& argv0);
 
   // The folder pictures are saved into now.
@@ -27,8 +28,9 @@ class DesktopHost {
 
   // Copies the keepsake into the Pictures folder at once, whole or not at all;
   // returns the new file's path, or "" (and one log line) when nothing was saved.
+  // Save and share call it only once this call's keepsake was written.
   static std::string saveKeepsake();
 
-  // Collects openers that have finished; with `wait`, waits for all of them first.
-  static void reapOpeners(bool wait = false);
+  // Waits until every opener started has exited. Each is reaped as it exits anyway.
+  static void waitForOpeners();
 };

@@ -239,6 +239,8 @@ int main(int argc, char** argv) {
   DesktopHost::install();
   // A run nobody watches keeps its saved pictures beside the game's own, out of the user's Pictures.
   if (headless) DesktopHost::setPicturesFolder(engine::Files::get().writablePath() + "Pictures");
+  // Only a window shows a shared picture: a headless run starts no program.
+  if (!headless) DesktopHost::setOpener("xdg-open");
   AppShell app;
   engine::Engine::get().setApplication(&app);
   int rc = 1;

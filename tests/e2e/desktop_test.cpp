@@ -27,10 +27,11 @@ class Desktop : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Runs glacette with no display at all, so it can never open a window; returns its exit code.
-  // Its home is a folder of the test's own, and its writable folder too unless `ownData` is false.
-  int run(const std::string& args, bool ownData = true) {
+  // Its home is a folder of the test's own, and its writable folder too unless `ownData` is false;
+  // `env` is more NAME=VALUE words for its environment.
+  int run(const std::string& args, bool ownData = true, const std::string& env = "") {
     std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_DATA_HOME HOME='" +
-                      (dir / "home").string() + "' '" GLACETTE_BINARY "' " +
+                      (dir / "home").string() + "' " + env + " '" GLACETTE_BINARY "' " +
                       (ownData ? "--writable '" + (dir / "data").string() + "' " : "") + args + " > '" +
                       (dir / "out.txt").string() + "' 2>&1";
     int status = std::system(cmd.c_str());
@@ -142,6 +143,25 @@ TEST_F(Desktop, TapsAndKeysLogTheirDebugLinesOnlyIntoTheTrace) {
   ASSERT_EQ(run("--trace --script '" + s + "'"), 0) << output;
   EXPECT_NE(output.find(" log touch ended at x 384.00, y 100.00"), std::string::npos) << output;
   EXPECT_NE(output.find(" log Key with keycode"), std::string::npos) << output;
+}
+
+TEST_F(Desktop, AHeadlessShareSavesThePictureAndStartsNoProgram) {
+  // Real play to the last step, then the mail button; a viewer of our own first on PATH tells on any start.
+  std::ifstream in(GLACETTE_SOURCE_DIR "/tests/e2e/scripts/eating.script");
+  std::string play, line;
+  while (std::getline(in, line) && line != "shot eating-0-start") play += line + "\n";
+  fs::create_directories(dir / "bin");
+  const fs::path viewer = dir / "bin" / "xdg-open";
+  std::ofstream(viewer) << "#!/bin/sh\ntouch '" << (dir / "started").string() << "'\n";
+  fs::permissions(viewer, fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  ASSERT_EQ(run("--trace --script '" + script(play + "tap 204 857\nwait 1\n") + "'", true,
+                "PATH='" + (dir / "bin").string() + ":" + (path ? path : "/usr/bin:/bin") + "'"),
+            0)
+      << output;
+  EXPECT_NE(output.find("host shareImage"), std::string::npos) << output;
+  EXPECT_NE(output.find("keepsake picture saved as"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(dir / "started")) << output;
 }
 
 TEST_F(Desktop, TheFirstTwoStepsPlayThroughForTwoFlavours) {

@@ -249,9 +249,28 @@ TEST_F(Render, AFailedWriteLeavesTheOldPictureWholeAndIsLogged) {
   PixelData kept;
   ASSERT_TRUE(readPng(path, kept));
   EXPECT_EQ(kept.pixels[0], premultiply(255, 0, 0, 255)) << "the old picture is whole";
-  for (auto& entry : fs::directory_iterator(dir / "data")) {
-    EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << "no half file is left behind";
-  }
+  for (auto& entry : fs::directory_iterator(dir / "data"))
+    EXPECT_EQ(entry.path().filename(), "Image_Save.png") << "no half file is left behind";
+}
+
+TEST_F(Render, APlantedLinkIsNeverWrittenThrough) {
+  const fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "precious";
+  const fs::path data = dir / "data";
+  const std::string path = (data / "Image_Save.png").string();
+  // Links at the old temporary name and at the target itself, both aimed at the victim.
+  fs::create_symlink(victim, path + ".part-" + std::to_string(::getpid()));
+  fs::create_symlink(victim, path);
+  std::vector<uint32_t> red(16 * 16, premultiply(255, 0, 0, 255));
+  ASSERT_TRUE(writePng(path, 16, 16, red.data()));
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  EXPECT_FALSE(fs::is_symlink(path)) << "the link itself is replaced";
+  PixelData back;
+  ASSERT_TRUE(readPng(path, back));
+  EXPECT_EQ(back.pixels[0], red[0]);
+  // Nothing but the two names: no temporary file left beside them.
+  EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 2);
 }
 
 }  // namespace

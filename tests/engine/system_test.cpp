@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "engine/app/Engine.h"
@@ -47,6 +51,70 @@ TEST_F(System, NamesNeverLeaveTheGamesFolders) {
   for (const char* bad : {"", ".", "..", "../x.png", "a/b.png", "/tmp/x.png"})
     EXPECT_EQ(Files::get().writableFile(bad), "") << bad;
   EXPECT_FALSE(logLines.empty()) << "a refused name is logged";
+}
+
+// Sets environment variables (null: unset) for one scope.
+class Environment {
+ public:
+  Environment(std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (auto [name, value] : values) {
+      const char* old = std::getenv(name);
+      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+      value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+  }
+  ~Environment() {
+    for (auto& [name, old] : saved_) old ? ::setenv(name.c_str(), old->c_str(), 1) : ::unsetenv(name.c_str());
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(System, WithoutAHomeTheWritableFolderIsAPrivateFolderOfTheUser) {
+  namespace fs = std::filesystem;
+  const fs::path tmp = root / ("tmp-" + std::to_string(::getpid()));
+  fs::remove_all(tmp);
+  fs::create_directories(tmp);
+  struct Cleanup {
+    fs::path p;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(p, ec);
+    }
+  } cleanup{tmp};
+  Environment env{{"HOME", nullptr}, {"XDG_DATA_HOME", nullptr}, {"TMPDIR", tmp.c_str()}};
+  const fs::path usual = tmp / ("glacette-" + std::to_string(::getuid()));
+  auto isPrivate = [](const std::string& folder) {
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 0777) == 0700;
+  };
+
+  EXPECT_EQ(Files::defaultWritableFolder(), usual.string());
+  EXPECT_TRUE(isPrivate(usual.string()));
+  fs::permissions(usual, fs::perms::all);
+  EXPECT_EQ(Files::defaultWritableFolder(), usual.string()) << "our own folder, opened up, is closed again";
+  EXPECT_TRUE(isPrivate(usual.string()));
+  EXPECT_TRUE(logLines.empty());
+
+  // A link planted under the usual name, and a folder of someone else's.
+  fs::remove_all(usual);
+  fs::create_directories(tmp / "elsewhere");
+  fs::create_directory_symlink(tmp / "elsewhere", usual);
+  std::string chosen = Files::defaultWritableFolder();
+  EXPECT_NE(chosen, usual.string());
+  EXPECT_TRUE(isPrivate(chosen)) << chosen;
+  EXPECT_EQ(logLines.size(), 1u);
+
+  fs::remove(usual);
+  fs::create_directory(usual);
+  if (::chown(usual.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "only root can give a folder away";
+  logLines.clear();
+  chosen = Files::defaultWritableFolder();
+  EXPECT_NE(chosen, usual.string());
+  EXPECT_TRUE(isPrivate(chosen)) << chosen;
+  EXPECT_EQ(logLines.size(), 1u);
 }
 
 TEST_F(System, RandomWholeNumbersCoverTheInclusiveRangeAndRepeatWithASeed) {

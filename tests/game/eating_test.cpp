@@ -296,7 +296,7 @@ TEST_F(Eating, SharingTwiceWritesTheKeepsakeTwice) {
   EXPECT_EQ(at(first.pixels.data(), 480, 540), kMagenta);
   EXPECT_NE(at(second.pixels.data(), 480, 540), kMagenta) << "the second, with the bite, replaced the first";
   EXPECT_EQ(count("host shareImage"), 2);
-  DesktopHost::reapOpeners(true);
+  DesktopHost::waitForOpeners();
   EXPECT_EQ(savedPictures().size(), 2u) << "each share saved its own copy";
 }
 

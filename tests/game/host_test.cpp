@@ -2,15 +2,20 @@
 // build compiles (tests/java), and the desktop host that saves and shares the
 // keepsake picture.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -282,7 +287,7 @@ class DesktopHostTest : public EngineTest {
     DesktopHost::install();
   }
   void TearDown() override {
-    DesktopHost::reapOpeners(true);
+    DesktopHost::waitForOpeners();
     engine::jni::unregisterHostClass(AppActivityClassName);
     DesktopHost::setPicturesFolder("");
     DesktopHost::setOpener("");
@@ -291,8 +296,15 @@ class DesktopHostTest : public EngineTest {
     fs::remove_all(root_);
   }
 
-  void writeKeepsake(const std::string& bytes) {
-    std::ofstream(root_ / "data" / "Image_Save.png", std::ios::binary) << bytes;
+  // The keepsake as the game makes it: drawn, and saved when the frame is drawn.
+  void drawKeepsake(engine::Color4B colour) {
+    auto* canvas = engine::RenderTarget::create(4, 4);
+    canvas->clear(colour);
+    canvas->saveToFile("Image_Save.png");
+  }
+  static uint32_t colourOf(const fs::path& picture) {
+    engine::PixelData read;
+    return engine::readPng(picture.string(), read) && !read.pixels.empty() ? read.pixels[0] : 0;
   }
   // The names in the Pictures folder, sorted.
   std::vector<std::string> saved() const {
@@ -324,7 +336,8 @@ TEST_F(DesktopHostTest, TheInterstitialIsLoggedAndShowsNothing) {
 }
 
 TEST_F(DesktopHostTest, EverySaveCopiesTheKeepsakeUnderANewDatedName) {
-  writeKeepsake("first picture");
+  runScene();
+  drawKeepsake({0, 0, 255, 255});
   DemoClass::saveImage();
   EXPECT_TRUE(traced("host saveImage"));
   advance(1.0 / 60);
@@ -332,19 +345,61 @@ TEST_F(DesktopHostTest, EverySaveCopiesTheKeepsakeUnderANewDatedName) {
   ASSERT_EQ(names.size(), 1u);
   EXPECT_TRUE(isDatedName(names[0])) << names[0];
   const fs::path first = pictures_ / names[0];
-  EXPECT_EQ(readFile(first), "first picture");
+  EXPECT_EQ(colourOf(first), 0xFF0000FFu);
   EXPECT_EQ(linesWith(logLines, first.string()), 1u);
   EXPECT_TRUE(traced("file " + first.string() + " saved"));
 
-  writeKeepsake("second picture");
+  drawKeepsake({255, 0, 0, 255});
   DemoClass::saveImage();
   advance(1.0 / 60);
   names = saved();
   ASSERT_EQ(names.size(), 2u);  // nothing else, no temporary file left behind
   for (auto& n : names) EXPECT_TRUE(isDatedName(n)) << n;
-  EXPECT_EQ(readFile(first), "first picture");
+  EXPECT_EQ(colourOf(first), 0xFF0000FFu);
   const fs::path second = pictures_ / (names[0] == first.filename() ? names[1] : names[0]);
-  EXPECT_EQ(readFile(second), "second picture");
+  EXPECT_EQ(colourOf(second), 0xFFFF0000u);
+}
+
+// An earlier game's keepsake is still in the writable folder; this call's picture
+// was either never drawn or could not be written. Neither may pass the old one off as new.
+TEST_F(DesktopHostTest, AnOldKeepsakeIsNeverSavedAsNew) {
+  runScene();
+  const fs::path opener = recordingOpener();
+  DesktopHost::setOpener(opener.string());
+  drawKeepsake({0, 0, 255, 255});
+  advance(1.0 / 60);
+  ASSERT_TRUE(fs::exists(root_ / "data" / "Image_Save.png"));
+
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  for (bool drawn : {false, true}) {
+    for (auto operation : {DemoClass::saveImage, DemoClass::share}) {
+      SCOPED_TRACE(drawn ? "drawn, but the disk is full" : "not drawn");
+      logLines.clear();
+      if (drawn) {
+        // Noise does not compress: far bigger than the old keepsake, so only the new write meets the limit.
+        auto* canvas = engine::RenderTarget::create(256, 256);
+        std::mt19937 rng(7);
+        uint32_t* px = canvas->getTexture()->pixels();
+        for (int i = 0; i < 256 * 256; ++i) px[i] = rng() | 0xff000000u;
+        canvas->saveToFile("Image_Save.png");
+      }
+      operation();
+      // A file size limit fails the write even for root, as a full disk would.
+      struct rlimit tiny = old;
+      tiny.rlim_cur = 4096;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+      advance(1.0 / 60);
+      ::setrlimit(RLIMIT_FSIZE, &old);
+      EXPECT_EQ(linesWith(logLines, "nothing saved"), 1u) << (logLines.empty() ? "" : logLines.back());
+    }
+  }
+  std::signal(SIGXFSZ, oldHandler);
+  DesktopHost::waitForOpeners();
+  EXPECT_TRUE(saved().empty());
+  EXPECT_FALSE(fs::exists(root_ / "args"));
+  EXPECT_EQ(colourOf(root_ / "data" / "Image_Save.png"), 0xFF0000FFu) << "the old keepsake is whole";
 }
 
 TEST_F(DesktopHostTest, WithoutAKeepsakeNothingIsSavedOrOpened) {
@@ -357,28 +412,62 @@ TEST_F(DesktopHostTest, WithoutAKeepsakeNothingIsSavedOrOpened) {
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_NE(logLines[0].find("Image_Save.png"), std::string::npos) << logLines[0];
   }
-  DesktopHost::reapOpeners(true);
+  DesktopHost::waitForOpeners();
   EXPECT_TRUE(saved().empty());
   EXPECT_FALSE(fs::exists(root_ / "args"));
 }
 
 TEST_F(DesktopHostTest, ShareOpensTheSavedPictureWithThePathAsOneArgument) {
+  runScene();
   DesktopHost::setOpener(recordingOpener().string());
-  writeKeepsake("to share");
+  drawKeepsake({0, 255, 0, 255});
   DemoClass::share();
   EXPECT_TRUE(traced("host shareImage"));
   advance(1.0 / 60);
-  DesktopHost::reapOpeners(true);
+  DesktopHost::waitForOpeners();
   auto names = saved();
   ASSERT_EQ(names.size(), 1u);
   const fs::path picture = pictures_ / names[0];
-  EXPECT_EQ(readFile(picture), "to share");
+  EXPECT_EQ(colourOf(picture), 0xFF00FF00u);
   EXPECT_EQ(readFile(root_ / "args"), picture.string() + '\0');
 }
 
+// Children of this process that have exited and wait to be reaped.
+int zombieChildren() {
+  int zombies = 0;
+  std::error_code ec;
+  for (auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+      continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    long parent = 0;
+    rest >> state >> parent;
+    zombies += state == 'Z' && parent == ::getpid();
+  }
+  return zombies;
+}
+
+TEST_F(DesktopHostTest, TheViewerIsReapedAsSoonAsItExits) {
+  runScene();
+  drawKeepsake({0, 255, 0, 255});
+  DemoClass::share();
+  advance(1.0 / 60);
+  ASSERT_EQ(saved().size(), 1u);
+  // No further save comes to collect it: it must go on its own, whatever the game does meanwhile.
+  for (int i = 0; i < 1000 && zombieChildren() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(zombieChildren(), 0);
+}
+
 TEST_F(DesktopHostTest, AMissingOpenerIsLoggedAndThePictureStillSaved) {
+  runScene();
   DesktopHost::setOpener("glacette-no-such-opener");
-  writeKeepsake("to share");
+  drawKeepsake({0, 255, 0, 255});
   DemoClass::share();
   advance(1.0 / 60);
   EXPECT_EQ(saved().size(), 1u);

@@ -1,0 +1,46 @@
+// Files written whole or not at all, safely even in a folder others can write to:
+// the bytes go to a fresh file of unpredictable name beside the target, created
+// exclusively and never through a link, flushed to the disk, and only then
+// renamed to the target, after which the folder itself is flushed. A reader
+// sees the old file or the new one, whole; a link planted anywhere is never
+// written through.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+class SafeFile {
+ public:
+  // A fresh temporary file in `folder`; `hint` (a bare name) only makes its name readable.
+  SafeFile(const std::string& folder, const std::string& hint);
+  ~SafeFile();  // removes the temporary file unless it was published
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  bool write(const void* data, size_t size);
+  // Flushes and closes the temporary file, then renames it to the bare `name` in the
+  // same folder. Without `replace`, an existing `name` is kept: false with
+  // lastError() == EEXIST, and the temporary file stays for another name.
+  bool publish(const std::string& name, bool replace);
+
+  // errno of the latest failure, and its text.
+  int lastError() const { return err_; }
+  std::string error() const;
+
+ private:
+  bool fail(int err);
+  int dirFd_ = -1;
+  int fd_ = -1;
+  bool flushed_ = false;
+  std::string temp_;
+  int err_ = 0;
+};
+
+// Writes `size` bytes to `path` as SafeFile does, replacing what was there.
+// False, with `error` set and nothing changed, on failure.
+bool writeFileWhole(const std::string& path, const void* data, size_t size, std::string& error);
+
+}  // namespace engine
