@@ -3,6 +3,7 @@
 // screenshots the script asks for as whole, opaque design-size pictures.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,8 +20,10 @@ namespace {
 class Desktop : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id too: other checkouts on the same machine run these tests at the same time.
     dir = fs::temp_directory_path() /
-          ("glacette-desktop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("glacette-desktop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
