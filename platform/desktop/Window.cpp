@@ -8,6 +8,8 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/RenderView.h"
+#include "engine/render/Png.h"
+#include "engine/system/Files.h"
 #include "engine/system/Log.h"
 
 namespace desktop {
@@ -21,6 +23,25 @@ constexpr Uint32 kIdleWaitMs = 100;  // while the game is stopped, wake now and 
 bool envSet(const char* name) {
   const char* v = std::getenv(name);
   return v && *v;
+}
+
+// The game's icon from its assets (made by tools/art). Without it the window
+// simply keeps the desktop's default icon.
+void setIcon(SDL_Window* window) {
+  engine::PixelData icon;
+  if (!engine::readPng(engine::Files::get().fullPathForFilename("icon_256.png"), icon)) return;
+  // SDL wants straight alpha; the engine keeps its pixels premultiplied.
+  for (uint32_t& px : icon.pixels) {
+    const uint32_t a = px >> 24;
+    if (a == 0 || a == 255) continue;
+    auto channel = [&](int shift) { return std::min<uint32_t>(255, (((px >> shift) & 0xff) * 255 + a / 2) / a); };
+    px = (a << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace
@@ -85,6 +106,7 @@ bool Window::open(const std::string& title, engine::Size design) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 96, 128);
+  setIcon(window_);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
@@ -111,7 +133,7 @@ bool Window::open(const std::string& title, engine::Size design) {
   SDL_GetWindowSize(window_, &windowW_, &windowH_);
   SDL_GetRendererOutputSize(renderer_, &drawableW_, &drawableH_);
   engine::Engine::get().setRenderView(
-      engine::RenderView::create(title, {static_cast<float>(drawableW_), static_cast<float>(drawableH_)}));
+      engine::RenderView::create("glacette", {static_cast<float>(drawableW_), static_cast<float>(drawableH_)}));
   engine::log("window %dx%d (drawable %dx%d) on %s, %d Hz%s", windowW_, windowH_, drawableW_, drawableH_,
               driver.c_str(), refresh, vsync_ ? ", vsync" : "");
   return true;

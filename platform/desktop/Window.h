@@ -33,7 +33,8 @@ class Window {
   static bool displayAvailable();
 
   // Opens the window at 3:4, 90% of the display's usable height, and hands the
-  // engine a render view of the window's drawable size. False (and one log line)
+  // engine a render view of the window's drawable size (named "glacette", whatever
+  // `title` the title bar shows), with the game's icon. False (and one log line)
   // when SDL cannot open it; nothing is left open then.
   bool open(const std::string& title, engine::Size design);
 

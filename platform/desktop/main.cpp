@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
   bool headless = o.headless || o.demo || !o.script.empty() || !desktop::Window::displayAvailable();
   // As on a phone, the platform makes the render view before the game launches.
   desktop::Window window;
-  if (!headless && !window.open("glacette", kDesign)) {
+  if (!headless && !window.open("Glacette", kDesign)) {
     engine::log("running headless");
     headless = true;
   }

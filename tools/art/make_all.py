@@ -19,8 +19,9 @@ import mould  # noqa: E402
 import serving  # noqa: E402
 import juicer  # noqa: E402
 import toppings  # noqa: E402
+import icon  # noqa: E402
 
-MODULES = [backgrounds, cutting, buttons, bench, mould, serving, juicer, toppings]
+MODULES = [backgrounds, cutting, buttons, bench, mould, serving, juicer, toppings, icon]
 
 
 def main():
