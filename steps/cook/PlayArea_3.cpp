@@ -5,18 +5,50 @@
 #include "steps/cook/PlayArea_3.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "app/GameState.h"
 #include "app/Screen.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
+#include "steps/frame/StepHint.h"
 
 using namespace engine;
 
 GLACETTE_STEP_FACTORY(PlayArea_3)
+
+namespace {
+
+// What the bench asks for next: the offered item, an egg to its free place, the
+// beater round the pan (its whisks, below its middle, in the mix), the next button.
+HintTarget mixingHint(const PlayArea_3& s) {
+  constexpr int kOffered = PlayArea_3::kOffered;
+  for (Sprite* item : {s.creamBottle, s.juiceGlass, s.sugarBottle, s.milkBottle, s.vanillaBottle, s.stoveSwitch})
+    if (readyToUse(item, kOffered)) return HintTarget::tap(item);
+  for (Sprite* egg : s.eggs) {
+    if (!readyToUse(egg, kOffered)) continue;
+    for (Sprite* place : s.openEggs)
+      if (!place->isVisible()) return HintTarget::drag(egg, {egg->getPosition(), place->getPosition()});
+  }
+  if (readyToUse(s.eggBeater, kOffered)) {
+    Vec2 mix = s.mixLayerOne->getPosition();
+    std::vector<Vec2> way{s.eggBeater->getPosition()};
+    constexpr int kRound = 8;
+    constexpr float kRadius = 40, kWhiskReach = 90;
+    for (int i = 0; i <= kRound; ++i) {
+      float a = 6.2831853f * static_cast<float>(i) / kRound;
+      way.push_back({mix.x + kRadius * std::sin(a), mix.y + kWhiskReach + kRadius * std::cos(a)});
+    }
+    return HintTarget::drag(s.eggBeater, std::move(way));
+  }
+  return HintTarget::tapIfShown(s.nextButton);
+}
+
+}  // namespace
 
 namespace {
 
@@ -219,6 +251,7 @@ void PlayArea_3::CreatePlayArea() {
   }
   TextureCache::get().addImage("cracked_egg.png");
   TextureCache::get().addImage("induction_on.png");
+  StepHint::attach(this, [this] { return mixingHint(*this); });
 }
 
 Vec2 PlayArea_3::workingPosition(const Sprite* item) {

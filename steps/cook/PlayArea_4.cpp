@@ -9,6 +9,7 @@
 #include "app/Screen.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
+#include "steps/frame/StepHint.h"
 
 using namespace engine;
 
@@ -74,6 +75,9 @@ void PlayArea_4::CreatePlayArea() {
   baseContainer->runAction(Sequence::create(DelayTime::create(kArrivalDelay),
                                             MoveTo::create(kArrivalSeconds, at(kContainerX, kContainerY))));
   baseContainer->setTag(kOffered);
+  StepHint::attach(this, [this] {
+    return readyToUse(baseContainer, kOffered) ? HintTarget::tap(baseContainer) : HintTarget::tapIfShown(nextButton);
+  });
 }
 
 void PlayArea_4::touchEnded(Vec2 p) {

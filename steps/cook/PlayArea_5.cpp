@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/Screen.h"
+#include "steps/frame/StepHint.h"
 
 using namespace engine;
 
@@ -53,6 +54,7 @@ void PlayArea_5::CreatePlayArea() {
 
   unschedule(&PlayArea_5::timer_start);
   schedule(&PlayArea_5::timer_start, kTickSeconds);
+  StepHint::attach(this, [this] { return HintTarget::tapIfShown(nextButton); });
 }
 
 void PlayArea_5::timer_start(float) {

@@ -12,6 +12,7 @@
 #include "app/Screen.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/AudioEngine.h"
+#include "steps/frame/StepHint.h"
 
 using namespace engine;
 
@@ -245,6 +246,8 @@ void PlayArea_1::CreatePlayArea() {
 
   if (chocolate())
     for (Member m : kParkedForChocolate) (this->*m)->setPosition(kOffScreen);
+  // The knife already shows every cut; once cut, the next button is what is left.
+  StepHint::attach(this, [this] { return HintTarget::tapIfShown(nextButton); });
 }
 
 void PlayArea_1::touchBegan(Vec2 p) {

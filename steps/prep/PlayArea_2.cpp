@@ -4,6 +4,7 @@
 #include "engine/actions/Action.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
+#include "steps/frame/StepHint.h"
 
 using namespace engine;
 
@@ -31,6 +32,9 @@ void PlayArea_2::CreatePlayArea() {
   pressButton->setOpacity(0);
   pressButton->setTag(0);
   addChild(pressButton, 0);
+  StepHint::attach(this, [this] {
+    return pressButton->getTag() == 0 ? HintTarget::tap(pressButton) : HintTarget::tapIfShown(nextButton);
+  });
 }
 
 void PlayArea_2::touchEnded(Vec2 p) {

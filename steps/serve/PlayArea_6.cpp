@@ -12,11 +12,44 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
 #include "steps/frame/PictureCapture.h"
+#include "steps/frame/StepHint.h"
 #include "steps/frame/ThumbnailStrip.h"
 
 using namespace engine;
 
 GLACETTE_STEP_FACTORY(PlayArea_6)
+
+namespace {
+
+// Three scoops fill the bowl across; until then the spoon is what to use.
+constexpr int kScoopsForAFullBowl = 3;
+
+// A bowl thumbnail while the strip is open and no other bowl was chosen since it
+// opened (`bowlWhenOpened` remembers), then the spoon's way from its hook into the
+// dessert and over the bowl, then the next button.
+HintTarget scoopingHint(const PlayArea_6& s, int& bowlWhenOpened) {
+  if (!isStripOpen(s.bowlStrip)) {
+    bowlWhenOpened = 0;
+  } else {
+    if (bowlWhenOpened == 0) bowlWhenOpened = used_bowl;
+    if (used_bowl == bowlWhenOpened)
+      for (size_t k = 0; k < s.bowlThumbs.size(); ++k)
+        if (static_cast<int>(k) + 1 != used_bowl && wholeOnScreen(s.bowlThumbs[k])) return HintTarget::tap(s.bowlThumbs[k]);
+  }
+  if (s.scoopCount < kScoopsForAFullBowl && s.spoonHeld == 0 && s.spoonSprite->getNumberOfRunningActions() == 0) {
+    // The finger stands where the scoop it carries comes to the dessert, then the bowl's middle.
+    const Vec2 carry{300, 174};
+    Rect dessert = s.mouldFilling->getBoundingBox();
+    Vec2 inDessert = s.convertToNodeSpace(s.mouldSprite->convertToWorldSpace({dessert.midX(), dessert.midY()}));
+    Vec2 inBowl = s.bowlBack->getPosition();
+    return HintTarget::drag(s.spoonSprite, {s.spoonSprite->getPosition(),
+                                            {inDessert.x + carry.x, inDessert.y + carry.y},
+                                            {inBowl.x + carry.x, inBowl.y - 40 + carry.y}});
+  }
+  return HintTarget::tapIfShown(s.nextButton);
+}
+
+}  // namespace
 
 namespace {
 
@@ -128,6 +161,7 @@ void PlayArea_6::CreatePlayArea() {
   scoopCount = 0;
   scoopLayer = Layer::create();
   addChild(scoopLayer, 0);
+  StepHint::attach(this, [this, bowlWhenOpened = 0]() mutable { return scoopingHint(*this, bowlWhenOpened); });
 }
 
 void PlayArea_6::createBowlStrip() {

@@ -9,6 +9,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/system/Random.h"
 #include "steps/frame/PictureCapture.h"
+#include "steps/frame/StepHint.h"
 #include "steps/frame/ThumbnailStrip.h"
 
 using namespace engine;
@@ -52,6 +53,19 @@ constexpr float kTapDistance = 10;
 constexpr float kNextButtonY = 74.718254f;
 constexpr float kNextButtonRaisedY = 192;
 
+// A thumbnail of the open strip while its kind is still missing, else the button of
+// a missing kind, else the next button.
+HintTarget decoratingHint(const PlayArea_7& s) {
+  for (const ToppingKind& kind : kKinds) {
+    if (s.*kind.used || !isStripOpen(s.*kind.strip)) continue;
+    for (Sprite* thumb : s.*kind.thumbs)
+      if (thumb->getNumberOfRunningActions() == 0 && wholeOnScreen(thumb)) return HintTarget::tap(thumb);
+  }
+  for (const ToppingKind& kind : kKinds)
+    if (!(s.*kind.used) && (s.*kind.button)->getNumberOfRunningActions() == 0) return HintTarget::tap(s.*kind.button);
+  return HintTarget::tapIfShown(s.nextButton);
+}
+
 
 
 }  // namespace
@@ -91,6 +105,7 @@ void PlayArea_7::CreatePlayArea() {
   dessertPicture->setPosition(at(384, 512));
   toppingLayer->addChild(dessertPicture);
   addChild(toppingLayer, 0);
+  StepHint::attach(this, [this] { return decoratingHint(*this); });
 }
 
 int PlayArea_7::openKind() const {

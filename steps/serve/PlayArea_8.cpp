@@ -8,6 +8,7 @@
 #include "engine/actions/Action.h"
 #include "host/DemoClass.h"
 #include "steps/frame/PictureCapture.h"
+#include "steps/frame/StepHint.h"
 
 using namespace engine;
 
@@ -92,6 +93,11 @@ void PlayArea_8::CreatePlayArea() {
   uniformScale(eraserBrush);
   eraserBrush->setBlendMode(BlendMode::Erase);
   addChild(eraserBrush, kEraserZ);
+  // Until the first bite, a hand taps the dessert in the bowl.
+  StepHint::attach(this, [this] {
+    bool uneaten = instructionBanner->getOpacity() == 255 && instructionBanner->getNumberOfRunningActions() == 0;
+    return uneaten ? HintTarget::handTap(at(384, 560)) : HintTarget::none();
+  });
 }
 
 void PlayArea_8::createExtras() {

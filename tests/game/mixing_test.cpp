@@ -5,6 +5,7 @@
 
 #include "engine/render/Texture.h"
 #include "steps/cook/PlayArea_3.h"
+#include "steps/frame/StepHint.h"
 #include "steps/cook/PlayArea_4.h"
 #include "support/GameFixture.h"
 
@@ -109,8 +110,9 @@ TEST_F(Mixing, TheBenchIsDrawnInTableOrderWithTheItemsParked) {
       step->eggs[2],          step->milkPour,    step->milkBottle,      step->vanillaPour,       step->vanillaBottle,
       step->eggBeater,        step->stoveSwitch, step->nextButton};
   std::vector<Node*> drawn;
+  // The banner and the idle hint's overlay are drawn over the bench.
   for (Node* n : step->getChildren())
-    if (n != step->instructionBanner) drawn.push_back(n);
+    if (n != step->instructionBanner && !dynamic_cast<StepHint*>(n)) drawn.push_back(n);
   EXPECT_EQ(drawn, expected);
   EXPECT_EQ(step->instructionBanner->getLocalZOrder(), 50);
   EXPECT_EQ(step->instructionLabel->getString(), "Tap on creame bottle to pour");

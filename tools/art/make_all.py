@@ -20,8 +20,9 @@ import serving  # noqa: E402
 import juicer  # noqa: E402
 import toppings  # noqa: E402
 import icon  # noqa: E402
+import hints  # noqa: E402
 
-MODULES = [backgrounds, cutting, buttons, bench, mould, serving, juicer, toppings, icon]
+MODULES = [backgrounds, cutting, buttons, bench, mould, serving, juicer, toppings, icon, hints]
 
 
 def main():
