@@ -14,7 +14,7 @@ if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
   endif()
 endif()
 
-find_package(Java COMPONENTS Development)
+find_package(Java COMPONENTS Runtime Development)
 find_package(JNI COMPONENTS JVM)
 
 if(NOT Java_JAVAC_EXECUTABLE OR NOT JNI_FOUND OR NOT JAVA_JVM_LIBRARY)
@@ -24,7 +24,11 @@ endif()
 
 target_include_directories(engine PRIVATE ${JNI_INCLUDE_DIRS})
 
+# The Android project's plain-Java classes (no Android API) are compiled and used here too.
 file(GLOB_RECURSE GLACETTE_JAVA_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/java/*.java)
+foreach(plain PictureFrame ParentalGate KeepsakeName)
+  list(APPEND GLACETTE_JAVA_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/android/app/src/main/java/com/glacette/game/${plain}.java)
+endforeach()
 set(GLACETTE_JAVA_CLASSES ${CMAKE_CURRENT_BINARY_DIR}/java-classes)
 set(_glacette_java_stamp ${CMAKE_CURRENT_BINARY_DIR}/java-classes.stamp)
 add_custom_command(
@@ -42,3 +46,28 @@ add_dependencies(game_tests host_java_classes)
 target_include_directories(game_tests PRIVATE ${JNI_INCLUDE_DIRS})
 target_link_libraries(game_tests PRIVATE ${JAVA_JVM_LIBRARY})
 target_compile_definitions(game_tests PRIVATE GLACETTE_JAVA_CLASSES="${GLACETTE_JAVA_CLASSES}")
+
+# --- libglacette.so: the engine and the game behind the natives of the host
+# activity (platform/android), loaded by a real JVM in the test below --------
+set_target_properties(engine ${GLACETTE_GAME_LIB} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+file(GLOB GLACETTE_ANDROID_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/android/*.cpp)
+add_library(glacette_android SHARED ${GLACETTE_ANDROID_SOURCES})
+set_target_properties(glacette_android PROPERTIES OUTPUT_NAME glacette
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+  LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/android/exports.map)
+target_compile_options(glacette_android PRIVATE ${GLACETTE_WARNINGS})
+target_include_directories(glacette_android PRIVATE ${JNI_INCLUDE_DIRS})
+target_link_libraries(glacette_android PRIVATE ${GLACETTE_GAME_LIB} engine)
+target_link_options(glacette_android PRIVATE
+  -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/platform/android/exports.map -Wl,--no-undefined)
+
+# Only JNI_OnLoad leaves the library.
+add_test(NAME library_exports_only_jni_onload
+  COMMAND bash -c "test \"$(nm -D --defined-only \"$1\" | awk '{ print $3 }')\" = JNI_OnLoad" _ $<TARGET_FILE:glacette_android>)
+
+add_dependencies(glacette_android host_java_classes)
+add_test(NAME jvm_host_plays_the_library
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/java/run-jvm-host-test.sh $<TARGET_FILE:glacette>
+    $<TARGET_FILE_DIR:glacette_android> ${GLACETTE_JAVA_CLASSES} ${CMAKE_CURRENT_SOURCE_DIR}/assets
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/java/jvm-play.script)
+set_tests_properties(jvm_host_plays_the_library PROPERTIES ENVIRONMENT "JAVA=${Java_JAVA_EXECUTABLE}")

@@ -1,0 +1,176 @@
+// The library's face to its host activity: JNI_OnLoad hands the Java VM to the
+// engine and registers the natives of the activity class. The game is
+// single-threaded, so the thread that starts it is the game's thread, and a
+// native called on any other thread is refused with one log line: obeying it
+// would race the frame that is running.
+#include <jni.h>
+
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/GameState.h"
+#include "engine/system/Jni.h"
+#include "engine/system/Log.h"
+#include "platform/android/NativeGame.h"
+
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
+namespace {
+
+using android_face::NativeGame;
+using android_face::TouchPhase;
+
+// More fingers than any screen reports in one event means a broken caller.
+constexpr jsize kMostFingers = 64;
+
+std::thread::id gGameThread;
+
+// True on the game's thread; otherwise one log line and false. Before start
+// there is no game's thread, and nothing to obey.
+bool onGameThread(const char* native) {
+  if (!NativeGame::get().started()) {
+    engine::log("android: %s before the game was started; ignored", native);
+    return false;
+  }
+  if (std::this_thread::get_id() != gGameThread) {
+    engine::log("android: %s called off the game's thread; ignored", native);
+    return false;
+  }
+  return true;
+}
+
+std::string stringFrom(JNIEnv* env, jstring s) {
+  if (!s) return "";
+  const char* chars = env->GetStringUTFChars(s, nullptr);
+  if (!chars) return "";
+  std::string out = chars;
+  env->ReleaseStringUTFChars(s, chars);
+  return out;
+}
+
+jboolean nativeStart(JNIEnv* env, jclass, jstring assets, jstring writable, jint width, jint height) {
+  NativeGame& game = NativeGame::get();
+  if (game.started()) {
+    engine::log("android: nativeStart while the game runs; ignored");
+    return JNI_FALSE;
+  }
+  if (!game.start(stringFrom(env, assets), stringFrom(env, writable), width, height)) return JNI_FALSE;
+  gGameThread = std::this_thread::get_id();
+  return JNI_TRUE;
+}
+
+jboolean nativeFrame(JNIEnv*, jclass, jdouble seconds) {
+  if (!onGameThread("nativeFrame")) return JNI_FALSE;
+  return NativeGame::get().frame(seconds) ? JNI_TRUE : JNI_FALSE;
+}
+
+void touches(JNIEnv* env, const char* native, TouchPhase phase, jintArray ids, jfloatArray positions) {
+  if (!onGameThread(native)) return;
+  const jsize n = ids ? env->GetArrayLength(ids) : 0;
+  if (n == 0 || n > kMostFingers || !positions || env->GetArrayLength(positions) != 2 * n) {
+    engine::log("android: %s needs 1 to %d ids and two coordinates for each; ignored", native,
+                static_cast<int>(kMostFingers));
+    return;
+  }
+  std::vector<jint> id(static_cast<size_t>(n));
+  std::vector<jfloat> xy(static_cast<size_t>(2 * n));
+  env->GetIntArrayRegion(ids, 0, n, id.data());
+  env->GetFloatArrayRegion(positions, 0, 2 * n, xy.data());
+  std::vector<std::pair<int, engine::Vec2>> list;
+  list.reserve(id.size());
+  for (size_t i = 0; i < id.size(); ++i) list.emplace_back(id[i], engine::Vec2{xy[2 * i], xy[2 * i + 1]});
+  NativeGame::get().touches(phase, list);
+}
+
+void nativeTouchesBegan(JNIEnv* env, jclass, jintArray ids, jfloatArray xy) {
+  touches(env, "nativeTouchesBegan", TouchPhase::Began, ids, xy);
+}
+void nativeTouchesMoved(JNIEnv* env, jclass, jintArray ids, jfloatArray xy) {
+  touches(env, "nativeTouchesMoved", TouchPhase::Moved, ids, xy);
+}
+void nativeTouchesEnded(JNIEnv* env, jclass, jintArray ids, jfloatArray xy) {
+  touches(env, "nativeTouchesEnded", TouchPhase::Ended, ids, xy);
+}
+void nativeTouchesCancelled(JNIEnv* env, jclass, jintArray ids, jfloatArray xy) {
+  touches(env, "nativeTouchesCancelled", TouchPhase::Cancelled, ids, xy);
+}
+
+void nativeBackKey(JNIEnv*, jclass) {
+  if (onGameThread("nativeBackKey")) NativeGame::get().backKey();
+}
+
+void nativePause(JNIEnv*, jclass) {
+  if (onGameThread("nativePause")) NativeGame::get().pause();
+}
+
+void nativeResume(JNIEnv*, jclass) {
+  if (onGameThread("nativeResume")) NativeGame::get().resume();
+}
+
+void nativeStop(JNIEnv*, jclass) {
+  if (!onGameThread("nativeStop")) return;
+  NativeGame::get().stop();
+  gGameThread = {};
+}
+
+jboolean nativeReadPixels(JNIEnv* env, jclass, jobject buffer) {
+  if (!onGameThread("nativeReadPixels")) return JNI_FALSE;
+  void* address = buffer ? env->GetDirectBufferAddress(buffer) : nullptr;
+  jlong capacity = buffer ? env->GetDirectBufferCapacity(buffer) : -1;
+  if (!address || capacity < 0 ||
+      !NativeGame::get().copyPixels(static_cast<uint8_t*>(address), static_cast<size_t>(capacity))) {
+    engine::log("android: nativeReadPixels needs a direct buffer of %zu bytes; nothing read",
+                android_face::kPictureBytes);
+    return JNI_FALSE;
+  }
+  return JNI_TRUE;
+}
+
+template <class F>
+JNINativeMethod native(const char* name, const char* signature, F* function) {
+  return {const_cast<char*>(name), const_cast<char*>(signature), reinterpret_cast<void*>(function)};
+}
+
+}  // namespace
+
+extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+#ifdef __ANDROID__
+  engine::setLogSink([](const std::string& line) { __android_log_write(ANDROID_LOG_INFO, "glacette", line.c_str()); });
+#endif
+  JNIEnv* env = nullptr;
+  if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+  // Found through the loader of the class that loads the library: the activity's own.
+  jclass activity = env->FindClass(AppActivityClassName.c_str());
+  if (!activity) {
+    env->ExceptionClear();
+    engine::log("android: the host class %s is missing; the library cannot load", AppActivityClassName.c_str());
+    return JNI_ERR;
+  }
+  const JNINativeMethod methods[] = {
+      native("nativeStart", "(Ljava/lang/String;Ljava/lang/String;II)Z", nativeStart),
+      native("nativeFrame", "(D)Z", nativeFrame),
+      native("nativeTouchesBegan", "([I[F)V", nativeTouchesBegan),
+      native("nativeTouchesMoved", "([I[F)V", nativeTouchesMoved),
+      native("nativeTouchesEnded", "([I[F)V", nativeTouchesEnded),
+      native("nativeTouchesCancelled", "([I[F)V", nativeTouchesCancelled),
+      native("nativeBackKey", "()V", nativeBackKey),
+      native("nativePause", "()V", nativePause),
+      native("nativeResume", "()V", nativeResume),
+      native("nativeStop", "()V", nativeStop),
+      native("nativeReadPixels", "(Ljava/nio/ByteBuffer;)Z", nativeReadPixels),
+  };
+  jint registered = env->RegisterNatives(activity, methods, sizeof methods / sizeof methods[0]);
+  env->DeleteLocalRef(activity);
+  if (registered != JNI_OK) {
+    env->ExceptionClear();
+    engine::log("android: the natives of %s do not match the library's", AppActivityClassName.c_str());
+    return JNI_ERR;
+  }
+  engine::jni::setJavaVM(vm);
+  NativeGame::get();
+  return JNI_VERSION_1_6;
+}

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Plays tests/java/jvm-play.script twice: with the native headless runner, for
+# its screenshots and host calls, then in a real JVM that loads libglacette.so
+# (JvmHostTest). Passes when the JVM test passes, -Xcheck:jni found nothing,
+# and the library refused exactly the calls the test expects, one line each.
+#   run-jvm-host-test.sh GLACETTE LIBRARY_DIR CLASSES ASSETS SCRIPT [JAVA_OPTION...]
+set -euo pipefail
+glacette=$1 libdir=$2 classes=$3 assets=$4 script=$5
+shift 5
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$glacette" --headless --script "$script" --shots "$work/shots" --assets "$assets" --writable "$work/headless" \
+  --trace >"$work/trace" 2>"$work/headless.log"
+
+status=0
+"${JAVA:-java}" -Xcheck:jni "$@" -Djava.library.path="$libdir" -cp "$classes" com.glacette.test.JvmHostTest \
+  "$assets" "$script" "$work/shots" "$work/trace" >"$work/out" 2>"$work/err" || status=$?
+cat "$work/out" "$work/err"
+[[ $status -eq 0 ]] || { echo "the JVM test failed (exit $status)"; exit 1; }
+
+# -Xcheck:jni reports on stdout or stderr, as warnings or as a fatal error.
+if grep -E "WARNING in native method|FATAL ERROR in native method|JNI local refs" "$work/out" "$work/err"; then
+  echo "-Xcheck:jni found a fault"
+  exit 1
+fi
+expected=$(sed -n 's/^refusals \([0-9]*\)$/\1/p' "$work/out")
+refused=$(grep -c "^glacette: android: .*; ignored$" "$work/err" || true)
+if [[ "$refused" != "$expected" ]]; then
+  echo "the library refused $refused calls with a log line; the test expected $expected"
+  exit 1
+fi
