@@ -1,6 +1,7 @@
 #include "host/DemoClass.h"
 
 #include "app/GameState.h"
+#include "engine/app/Engine.h"
 #include "engine/system/Jni.h"
 #include "engine/system/Log.h"
 
@@ -16,6 +17,18 @@ void callHost(const char* method) {
   engine::jni::releaseClass(info);
 }
 
+// The keepsake is asked for just before the call and written once this frame is
+// drawn. A Java host copies the file the moment it is called, so it is called
+// only after that write; a native host is called at once and waits for the write
+// itself.
+void callHostWithKeepsake(const char* method) {
+  if (!engine::jni::javaVM()) {
+    callHost(method);
+    return;
+  }
+  engine::Engine::get().runAfterDraw([method] { callHost(method); });
+}
+
 }  // namespace
 
 void DemoClass::Show_Intertitial_Ad() {
@@ -23,9 +36,9 @@ void DemoClass::Show_Intertitial_Ad() {
 }
 
 void DemoClass::saveImage() {
-  callHost("saveImage");
+  callHostWithKeepsake("saveImage");
 }
 
 void DemoClass::share() {
-  callHost("shareImage");
+  callHostWithKeepsake("shareImage");
 }

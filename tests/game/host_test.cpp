@@ -160,6 +160,8 @@ TEST_F(JavaHostTest, EachOperationReachesItsStaticMethodOncePerCall) {
   for (const auto& call : calls) {
     traceLines.clear();
     call.operation();
+    // Save and share wait for the frame that writes the keepsake.
+    advance(1.0 / 60);
     EXPECT_EQ(counts(), call.countsAfter) << call.hostMethod;
     EXPECT_EQ(linesWith(traceLines, std::string("host ") + call.hostMethod), 1u) << call.hostMethod;
     EXPECT_FALSE(engine::jni::hasPendingException());
@@ -170,6 +172,7 @@ TEST_F(JavaHostTest, EachOperationReachesItsStaticMethodOncePerCall) {
 TEST_F(JavaHostTest, AHostWithoutSaveImageSkipsOnlyThatCall) {
   AppActivityClassName = kWithoutSave;
   DemoClass::saveImage();
+  advance(1.0 / 60);
   EXPECT_FALSE(engine::jni::hasPendingException());
   ASSERT_EQ(logLines.size(), 1u);
   EXPECT_NE(logLines[0].find("saveImage"), std::string::npos) << logLines[0];
@@ -178,6 +181,7 @@ TEST_F(JavaHostTest, AHostWithoutSaveImageSkipsOnlyThatCall) {
 
   DemoClass::Show_Intertitial_Ad();
   DemoClass::share();
+  advance(1.0 / 60);
   EXPECT_EQ(count(kWithoutSave, "interstitials"), 1);
   EXPECT_EQ(count(kWithoutSave, "shares"), 1);
   EXPECT_EQ(logLines.size(), 1u);
@@ -189,6 +193,7 @@ TEST_F(JavaHostTest, AMissingHostClassCallsNothing) {
   for (auto operation : {DemoClass::Show_Intertitial_Ad, DemoClass::saveImage, DemoClass::share}) {
     logLines.clear();
     operation();
+    advance(1.0 / 60);
     EXPECT_FALSE(engine::jni::hasPendingException());
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_NE(logLines[0].find("com/glacette/test/NoSuchHost"), std::string::npos) << logLines[0];
@@ -205,14 +210,15 @@ TEST_F(JavaHostTest, AnExceptionThrownByTheHostIsClearedAndLogged) {
   EXPECT_NE(logLines[0].find("no advertisement loaded"), std::string::npos) << logLines[0];
   // The VM is usable at once: the next call goes through.
   DemoClass::saveImage();
+  advance(1.0 / 60);
   EXPECT_EQ(count(kThrowing, "saves"), 1);
 }
 
 TEST_F(JavaHostTest, AThreadNotYetKnownToTheVmIsAttached) {
   AppActivityClassName = kCounting;
-  std::thread other([] { DemoClass::saveImage(); });
+  std::thread other([] { DemoClass::Show_Intertitial_Ad(); });
   other.join();
-  EXPECT_EQ(counts(), (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(counts(), (std::vector<int>{1, 0, 0}));
   EXPECT_TRUE(logLines.empty()) << logLines.front();
 }
 

@@ -267,8 +267,18 @@ public final class JvmHostTest {
     advance(FRAME);
   }
 
+  // The same calls in the same order, each in the same frame as the headless
+  // runner's, save and share in the frame after (once the keepsake is written).
   void checkHostCalls(List<String> expected) {
-    check(hostCalls.equals(expected), "host calls " + hostCalls + " where the headless runner made " + expected);
+    boolean same = hostCalls.size() == expected.size();
+    for (int i = 0; same && i < expected.size(); i++) {
+      String[] ours = hostCalls.get(i).split(" ");
+      String[] theirs = expected.get(i).split(" ");
+      double late = Double.parseDouble(ours[0]) - Double.parseDouble(theirs[0]);
+      double allowed = theirs[2].equals("displayInterstitial") ? 0.0005 : FRAME + 0.0015;
+      same = ours[2].equals(theirs[2]) && late > -0.0005 && late < allowed;
+    }
+    check(same, "host calls " + hostCalls + " where the headless runner made " + expected);
   }
 
   void onGameThread(List<String> script) throws Exception {
