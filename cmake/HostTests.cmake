@@ -70,4 +70,13 @@ add_test(NAME jvm_host_plays_the_library
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/java/run-jvm-host-test.sh $<TARGET_FILE:glacette>
     $<TARGET_FILE_DIR:glacette_android> ${GLACETTE_JAVA_CLASSES} ${CMAKE_CURRENT_SOURCE_DIR}/assets
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/java/jvm-play.script)
-set_tests_properties(jvm_host_plays_the_library PROPERTIES ENVIRONMENT "JAVA=${Java_JAVA_EXECUTABLE}")
+set(_glacette_jvm_env "JAVA=${Java_JAVA_EXECUTABLE}")
+if(GLACETTE_SANITIZE)
+  # An instrumented library in an uninstrumented VM: the sanitizer's runtime must
+  # be loaded before everything else, so the wrapper preloads it into java.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+    OUTPUT_VARIABLE _glacette_asan OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(_glacette_asan "${_glacette_asan}" REALPATH)
+  list(APPEND _glacette_jvm_env "SANITIZER_RUNTIME=${_glacette_asan}")
+endif()
+set_tests_properties(jvm_host_plays_the_library PROPERTIES ENVIRONMENT "${_glacette_jvm_env}")

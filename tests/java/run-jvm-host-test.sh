@@ -13,8 +13,18 @@ trap 'rm -rf "$work"' EXIT
 "$glacette" --headless --script "$script" --shots "$work/shots" --assets "$assets" --writable "$work/headless" \
   --trace >"$work/trace" 2>"$work/headless.log"
 
+# In the sanitizer build the library needs its runtime preloaded. The VM uses
+# SIGSEGV for its own null checks, so the sanitizer must leave that signal to it;
+# and leak checking stays off in the VM's process, where the tracer that stops
+# its threads crashes (the native tests check leaks, under the same sanitizers).
+vm_env=()
+if [[ -n "${SANITIZER_RUNTIME:-}" ]]; then
+  vm_env=(env "LD_PRELOAD=$SANITIZER_RUNTIME"
+    "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0:halt_on_error=1:abort_on_error=1")
+fi
+
 status=0
-"${JAVA:-java}" -Xcheck:jni "$@" -Djava.library.path="$libdir" -cp "$classes" com.glacette.test.JvmHostTest \
+"${vm_env[@]}" "${JAVA:-java}" -Xcheck:jni "$@" -Djava.library.path="$libdir" -cp "$classes" com.glacette.test.JvmHostTest \
   "$assets" "$script" "$work/shots" "$work/trace" >"$work/out" 2>"$work/err" || status=$?
 cat "$work/out" "$work/err"
 [[ $status -eq 0 ]] || { echo "the JVM test failed (exit $status)"; exit 1; }
