@@ -67,7 +67,9 @@ engine::Vec2 Letterbox::toPicture(engine::Vec2 view) const {
   return {(view.x - left) / scale, (view.y - top) / scale};
 }
 
-NativeGame::NativeGame() { engine::Engine::get().setApplication(&appShell()); }
+NativeGame::NativeGame() {
+  engine::Engine::get().setApplication(&appShell());
+}
 
 NativeGame& NativeGame::get() {
   static NativeGame game;
@@ -130,10 +132,18 @@ void NativeGame::touches(TouchPhase phase, const std::vector<std::pair<int, engi
     mapped.emplace_back(id, engine::Vec2{p.x * frame_.width / kPictureWidth, p.y * frame_.height / kPictureHeight});
   }
   switch (phase) {
-    case TouchPhase::Began: e.touchesBegan(mapped); break;
-    case TouchPhase::Moved: e.touchesMoved(mapped); break;
-    case TouchPhase::Ended: e.touchesEnded(mapped); break;
-    case TouchPhase::Cancelled: e.touchesCancelled(mapped); break;
+    case TouchPhase::Began:
+      e.touchesBegan(mapped);
+      break;
+    case TouchPhase::Moved:
+      e.touchesMoved(mapped);
+      break;
+    case TouchPhase::Ended:
+      e.touchesEnded(mapped);
+      break;
+    case TouchPhase::Cancelled:
+      e.touchesCancelled(mapped);
+      break;
   }
 }
 
