@@ -305,12 +305,14 @@ def pans_on_wall(c, top):
 
 
 def juice_bg_extra(c, top):
-    """A window and a shelf with the fruits the juicer presses."""
-    window(c, 470, 80, 220, 220, hexc("#ffd6a5"), hexc("#fff3e0"))
-    fill(c, lambda cc: rrect(cc, 50, 250, 360, 16, 6), hexc("#c98b55"))
-    fill(c, lambda cc: cc.rectangle(60, 266, 340, 8), alpha(hexc("#7a4a2a"), 0.25))
+    """A window and a shelf with the fruits the juicer presses. The freezing step shows
+    this wall behind its fridge (design x 78..690, its corners rounded by 50), so both
+    stay well inside the fridge's outline and nothing of them peeks out beside it."""
+    window(c, 462, 80, 210, 220, hexc("#ffd6a5"), hexc("#fff3e0"))
+    fill(c, lambda cc: rrect(cc, 100, 250, 326, 16, 6), hexc("#c98b55"))
+    fill(c, lambda cc: cc.rectangle(108, 266, 310, 8), alpha(hexc("#7a4a2a"), 0.25))
     for i, fl in enumerate(("strawberry", "orange", "kiwi", "mango")):
-        fruit.emblem(c, fl, 100 + i * 86, 212, 74)
+        fruit.emblem(c, fl, 142 + i * 80, 212, 70)
 
 
 def table_bg(name, wall, stripe, cloth_a, cloth_b, table_y, extra=None):

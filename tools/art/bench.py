@@ -5,9 +5,12 @@ Layout facts that fix the pictures (design units, y up):
   above with a round opening: a 145 px pan round (387, 423) whose picture, placed at
   (313.1, 389.2), is 438 x 358 with its handle out to the lower left;
 - the three open eggs at x 313..461 lie inside the pan's 128 px floor;
-- "induction.png" at (384, 372.2) is 560 x 504 and draws its switch, the size of
-  "CloseNormal.png" (90 px), at (526.8, 180.5); "induction_on.png" (110 x 150) at
-  (523.8, 203.5) draws the lit switch over the very same spot, with its lamp above;
+- the game's switch area is "CloseNormal.png" (90 px) at (526.8, 180.5), but the banner
+  (its panel up to design y 172) lies over the lower part of it. So "induction.png" at
+  (384, 372.2), 560 x 504, draws a smaller switch (48 px) in the top of that area, at
+  (526.8, 199.5): all of it shows above the banner and every bit of it takes the tap;
+  "induction_on.png" (110 x 150) at (523.8, 203.5) draws the lit switch over the very same
+  spot, with its lamp above;
 - each pour stream's picture is sized so that, placed at its position, it starts where the
   tilted bottle's mouth ends up and falls into the pan; the tilted juice glass is the upright
   one turned by 40 degrees about the same centre.
@@ -39,7 +42,8 @@ def mouth_after_tilt(local_mouth, tilt_ccw, at=BOTTLE_AT):
 # ---------------------------------------------------------------- stove and pan
 
 STOVE_C, STOVE_W, STOVE_H = (384, 372.229584), 560, 504
-SWITCH_C = (526.765137, 180.544434)
+SWITCH_C = (526.765137, 180.544434)   # the game's switch area (90 px)
+SWITCH_DRAWN_C, SWITCH_R = (526.765137, 199.5), 21   # the switch as drawn: above the banner, inside the area
 
 
 def stove():
@@ -65,19 +69,22 @@ def stove():
     fill(c, lambda cc: rrect(cc, 60, top_h + 12, 200, 44, 12), hexc("#2f3a46"))
     for i in range(3):
         fill(c, lambda cc: rrect(cc, 78 + i * 60, top_h + 24, 40, 20, 5), alpha(hexc("#7be3ff"), 0.35))
-    sx, sy = L(SWITCH_C)
+    sx, sy = L(SWITCH_DRAWN_C)
     switch(c, sx, sy, on=False)
     save(cv, "induction.png", palette=True)
 
 
-def switch(c, sx, sy, on):
-    paint_shape(c, lambda cc: ellipse(cc, sx, sy, 43, 43), vgrad(sy - 45, sy + 45, hexc("#f5f7fa"), hexc("#b9c4ce")), hexc("#5f6b78"), 3)
-    col = hexc("#ff5a3c") if on else hexc("#8d99a6")
-    paint_shape(c, lambda cc: ellipse(cc, sx, sy, 32, 32), rgrad(sx, sy - 10, 40, lighten(col, 0.35), col), darken(col, 0.35), 2)
+def switch(c, sx, sy, on, r=SWITCH_R):
+    k = r / 43.0
+    paint_shape(c, lambda cc: ellipse(cc, sx, sy, r, r), vgrad(sy - r, sy + r, hexc("#f5f7fa"), hexc("#b9c4ce")), hexc("#5f6b78"), 3)
+    # off, the button is a warm orange, so it stands out on the white cabinet as a thing to press
+    col = hexc("#ff5a3c") if on else hexc("#ffa53a")
+    paint_shape(c, lambda cc: ellipse(cc, sx, sy, 32 * k, 32 * k), rgrad(sx, sy - 10 * k, 40 * k, lighten(col, 0.35), col),
+                darken(col, 0.35), 2)
     # the power sign: a ring open at the top, and its bar
-    stroke(c, lambda cc: cc.arc(sx, sy + 2, 15, -math.pi / 2 + 0.6, 1.5 * math.pi - 0.6), WHITE, 5)
-    stroke(c, lambda cc: (cc.move_to(sx, sy - 20), cc.line_to(sx, sy - 2)), WHITE, 5)
-    gloss(c, sx - 8, sy - 20, 18, 8, 0.7)
+    stroke(c, lambda cc: cc.arc(sx, sy + 2 * k, 15 * k, -math.pi / 2 + 0.6, 1.5 * math.pi - 0.6), WHITE, max(3, 5 * k))
+    stroke(c, lambda cc: (cc.move_to(sx, sy - 20 * k), cc.line_to(sx, sy - 2 * k)), WHITE, max(3, 5 * k))
+    gloss(c, sx - 8 * k, sy - 20 * k, 18 * k, 8 * k, 0.7)
 
 
 def switch_on():
@@ -85,8 +92,8 @@ def switch_on():
     cv = Canvas(w, h)
     c = cv.ctx
     at = (523.77002, 203.506714)
-    sx, sy = to_local(SWITCH_C, at, (w, h))
-    fill(c, lambda cc: ellipse(cc, sx, sy, 54, 54), rgrad(sx, sy, 54, hexc("#ffb36b", 0.8), hexc("#ffb36b", 0.0)))
+    sx, sy = to_local(SWITCH_DRAWN_C, at, (w, h))
+    fill(c, lambda cc: ellipse(cc, sx, sy, 34, 34), rgrad(sx, sy, 34, hexc("#ffb36b", 0.8), hexc("#ffb36b", 0.0)))
     switch(c, sx, sy, on=True)
     # the lamp above the switch: lit
     lx, ly = sx, 22
@@ -179,10 +186,17 @@ def open_egg():
         a = 2 * math.pi * i / 12
         rr = r.uniform(0.85, 1.0)
         pts.append((w / 2 + math.cos(a) * 42 * rr, h / 2 + math.sin(a) * 32 * rr))
-    paint_shape(c, lambda cc: smooth(cc, pts), rgrad(w / 2, h / 2, 44, hexc("#ffffff"), hexc("#f6f1e6")), hexc("#c9bfa8"), 2)
-    paint_shape(c, lambda cc: ellipse(cc, w / 2 + 3, h / 2 + 2, 17, 15), rgrad(w / 2 - 2, h / 2 - 3, 20, hexc("#ffe066"), hexc("#ffb020"),
-                                                                          hexc("#f08c00")), hexc("#c06a00"), 2)
-    gloss(c, w / 2 - 2, h / 2 - 5, 6, 4, 0.9)
+    # raw, in a cold mix: the white is clear and runny (the cream shows through it, with
+    # a wet shine), the yolk a high round dome; nothing white and crisp as in a frying pan
+    paint_shape(c, lambda cc: smooth(cc, pts), rgrad(w / 2, h / 2, 44, hexc("#fffbea", 0.55), hexc("#f3f7ee", 0.35)),
+                hexc("#d8d2b8", 0.8), 1.5)
+    stroke(c, lambda cc: smooth(cc, [(p[0] * 0.8 + w / 2 * 0.2, p[1] * 0.8 + h / 2 * 0.2) for p in pts]),
+           hexc("#ffffff", 0.45), 2)
+    gloss(c, w / 2 - 22, h / 2 - 12, 12, 5, 0.8, -0.3)
+    fill(c, lambda cc: ellipse(cc, w / 2 + 4, h / 2 + 6, 16, 8), hexc("#c06a00", 0.25))
+    paint_shape(c, lambda cc: ellipse(cc, w / 2 + 3, h / 2 + 1, 16, 15), rgrad(w / 2 - 3, h / 2 - 5, 20, hexc("#ffd23a"), hexc("#ff9f0a"),
+                                                                          hexc("#e97f00")), hexc("#b85f00"), 2)
+    gloss(c, w / 2 - 2, h / 2 - 5, 7, 5, 1.0)
     save(cv, "Open_egg.png", palette=True)
 
 
@@ -391,7 +405,7 @@ def cracked_egg():
                 shell, hexc("#a88c66"), 2.5)
     c.restore()
     # yolk and white dripping out
-    paint_shape(c, lambda cc: smooth(cc, [(40, 44), (72, 44), (70, 70), (60, 96), (52, 96), (44, 72)]), alpha(hexc("#ffffff"), 0.9), hexc("#d9d2c0"), 1.5)
+    paint_shape(c, lambda cc: smooth(cc, [(40, 44), (72, 44), (70, 70), (60, 96), (52, 96), (44, 72)]), alpha(hexc("#fffbea"), 0.55), hexc("#d8d2b8"), 1.5)
     paint_shape(c, lambda cc: ellipse(cc, 56, 70, 12, 12), rgrad(52, 66, 14, hexc("#ffe066"), hexc("#ffb020")), hexc("#c06a00"), 2)
     # lower shell
     paint_shape(c, lambda cc: (cc.move_to(*zig[0]), *[cc.line_to(*p) for p in zig[1:]], cc.curve_to(98, 70, 12, 70, 16, 40), cc.close_path()),

@@ -118,7 +118,9 @@ def banner(fl):
     c = cv.ctx
     # the label box, in the picture's pixels: centre (w/2 - 10, h/2 + 18), 600 x 140, rows
     # 43 to h - 7; the panel is drawn round it, with the badge in the 43 rows above it
-    bx, by, bw, bh = 2, 30, w - 20, h - 33
+    # the panel starts 36 rows down (design y 172 in the bench step), leaving the stove's
+    # switch above it free
+    bx, by, bw, bh = 2, 36, w - 20, h - 39
     drop_shadow(c, bx + bw / 2, by + bh / 2 + 6, bw / 2, bh / 2, 0.25)
     paint_shape(c, lambda cc: rrect(cc, bx, by, bw, bh, 36), WHITE, darken(p.banner_edge, 0.2), 3)
     paint_shape(c, lambda cc: rrect(cc, bx + 8, by + 8, bw - 16, bh - 16, 29),
@@ -130,7 +132,7 @@ def banner(fl):
     c.restore()
     gloss(c, bx + bw * 0.3, by + 22, bw * 0.25, 8, 0.5)
     # the flavour badge sits on the panel's top edge, above the text
-    badge(c, fl, w - 64, 26, 24)
+    badge(c, fl, w - 64, 32, 24)
     save(cv, "%s_textbg.png" % fl, palette=True)
 
 
@@ -210,10 +212,12 @@ def level_tile(n, fl):
     paint_shape(c, lambda cc: rrect(cc, 5, 5, w - 10, h - 14, 34), WHITE, darken(p.banner_edge, 0.25), 3)
     paint_shape(c, lambda cc: rrect(cc, 13, 13, w - 26, h - 30, 27),
                 vgrad(13, h - 17, lighten(p.banner, 0.4), p.banner, lighten(p.accent, 0.5)), False, 0)
-    # the dessert in a little cup, and the fruit it is made of beside it
-    desserts.cup_of_scoops(c, fl, 108, 150, 0.82)
-    fruit.emblem(c, fl, 222, 122, 110)
-    label(c, fl.capitalize(), w / 2, h - 44, 40, p.banner_edge, WHITE, 5, max_w=w - 50)
+    # the dessert in a little cup and the fruit it is made of, above the name's own band:
+    # the name never covers the cup
+    desserts.cup_of_scoops(c, fl, 104, 112, 0.68)
+    fruit.emblem(c, fl, 218, 98, 96)
+    fill(c, lambda cc: rrect(cc, 26, h - 76, w - 52, 50, 22), alpha(WHITE, 0.7))
+    label(c, fl.capitalize(), w / 2, h - 51, 38, p.banner_edge, WHITE, 5, max_w=w - 70)
     gloss(c, w * 0.35, 28, 90, 10, 0.5)
     save(cv, "Level_%d.png" % n, palette=True)
 

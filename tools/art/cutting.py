@@ -135,10 +135,15 @@ def dotted_line():
     c = cv.ctx
     # a faint band shows the strip the finger may use; the dots show the cut itself
     fill(c, lambda cc: rrect(cc, 2, h / 2 - 18, w - 4, 36, 18), (1, 1, 1, 0.22))
+    # white dots in a dark ring, with a pink line between: the ring keeps them seen on
+    # the pale flesh of a cut mango or orange as on the dark kiwi skin
     n = 13
+    stroke(c, lambda cc: (cc.move_to(14, h / 2), cc.line_to(w - 14, h / 2)), hexc("#4a2c2a", 0.55), 5)
+    stroke(c, lambda cc: (cc.move_to(14, h / 2), cc.line_to(w - 14, h / 2)), hexc("#ff7a93", 0.9), 2.5)
     for i in range(n):
         x = 14 + i * (w - 28) / (n - 1)
-        paint_shape(c, lambda cc: ellipse(cc, x, h / 2, 8, 8), hexc("#ffffff"), hexc("#e0506c"), 2.5)
+        paint_shape(c, lambda cc: ellipse(cc, x, h / 2, 8, 8), hexc("#ffffff"), hexc("#4a2c2a"), 3)
+        stroke(c, lambda cc: ellipse(cc, x, h / 2, 6.5, 6.5), hexc("#e0506c"), 2)
     save(cv, "DotedLine.png", palette=True)
 
 

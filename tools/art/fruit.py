@@ -281,19 +281,36 @@ def flesh_face(ctx, flavour, path, cx, cy, rx, ry, seed="face"):
                    alpha(p.flesh_light, 0.6), max(1, rx / 50))
         ctx.restore()
     elif flavour == "mango":
-        paint_shape(ctx, path, hexc("#f0a030"), darken(p.skin_dark, 0.3), 2.5)
+        # a mango is all golden flesh round one big flat stone, its fibres running along
+        # the fruit: no segments and no rays, or it reads as an orange
+        paint_shape(ctx, path, hexc("#e8901c"), darken(p.skin_dark, 0.3), 2.5)
         ctx.save()
         path(ctx)
         ctx.clip()
-        fill(ctx, lambda c: ellipse(c, cx, cy, rx - rim, ry - rim), rgrad(cx, cy, max(rx, ry), p.flesh_light, p.flesh,
-                                                                           hexc("#ffa51f")))
-        fill(ctx, lambda c: ellipse(c, cx, cy, rx * 0.42, ry * 0.3), alpha(hexc("#f7e3b0"), 0.9))
-        stroke(ctx, lambda c: ellipse(c, cx, cy, rx * 0.42, ry * 0.3), alpha(hexc("#e0a040"), 0.8), 2)
-        for i in range(8):
-            a = 2 * math.pi * i / 8
-            stroke(ctx, lambda c: (c.move_to(cx + math.cos(a) * rx * 0.45, cy + math.sin(a) * ry * 0.35),
-                                   c.line_to(cx + math.cos(a) * rx * 0.8, cy + math.sin(a) * ry * 0.8)),
-                   alpha(WHITE, 0.35), max(1, rx / 40))
+        fill(ctx, lambda c: ellipse(c, cx, cy, rx - rim, ry - rim),
+             rgrad(cx, cy, max(rx, ry), hexc("#ff9a12"), hexc("#ffb21f"), hexc("#ffc93c"), hexc("#ffd966")))
+        # fibres run from end to end of the fruit, bowing round the stone
+        for k in (-0.72, -0.55, 0.55, 0.72):
+            stroke(ctx, lambda c: (c.move_to(cx + rx * k * 0.35, cy - ry * 0.85),
+                                   c.curve_to(cx + rx * k, cy - ry * 0.4, cx + rx * k, cy + ry * 0.4,
+                                              cx + rx * k * 0.35, cy + ry * 0.85)),
+                   alpha(hexc("#fff1b8"), 0.3), max(1, rx / 45))
+        srx, sry = rx * 0.3, ry * 0.58
+        stone = lambda c: ellipse(c, cx, cy, srx, sry)
+        fill(ctx, lambda c: ellipse(c, cx, cy, srx * 1.25, sry * 1.12), alpha(hexc("#f08a0c"), 0.55))
+        paint_shape(ctx, stone, vgrad(cy - sry, cy + sry, hexc("#fbefc8"), p.seed, hexc("#e9cf8e")),
+                    hexc("#c99a45"), 2)
+        ctx.save()
+        stone(ctx)
+        ctx.clip()
+        # the hairy fibres across the stone
+        for i in range(9):
+            y = cy - sry + (i + 0.5) * 2 * sry / 9
+            stroke(ctx, lambda c: (c.move_to(cx - srx, y - sry * 0.08), c.curve_to(cx - srx * 0.3, y + sry * 0.06,
+                                                                                   cx + srx * 0.3, y - sry * 0.06,
+                                                                                   cx + srx, y + sry * 0.08)),
+                   alpha(hexc("#c9a050"), 0.55), max(1, rx / 60))
+        ctx.restore()
         ctx.restore()
     elif flavour == "chocolate":
         paint_shape(ctx, path, p.skin, darken(p.skin_dark, 0.4), 2.5)

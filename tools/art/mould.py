@@ -98,13 +98,39 @@ def filling(fl):
     stroke(c, lambda cc: (cc.move_to(38, top + 20), cc.curve_to(40, top + 60, 52, CAVITY_FLOOR - 20, 70, CAVITY_FLOOR - 6)),
            alpha(WHITE, 0.6), 6)
     c.restore()
+    # The same picture stands in the mould after the freezer, so the top is set firm: a low
+    # dome with the marks of a scraper rather than a liquid wave, dusted with frost, with
+    # ice crystals along the glass
     wave = []
     hw = cavity_half_width(top) - 3
     for i in range(9):
         x = FILL_W / 2 - hw + i * 2 * hw / 8
-        wave.append((x, top + (4 if i % 2 else -4)))
+        wave.append((x, top + (1.5 if i % 2 else -1.5) - 3 * math.sin(math.pi * i / 8)))
     surf = lambda cc: (smooth(cc, wave + [(FILL_W / 2 + hw - 8, top + 10), (FILL_W / 2, top + 14), (FILL_W / 2 - hw + 8, top + 10)], tension=0.8))
-    paint_shape(c, surf, lighten(p.base, 0.35), darken(p.base, 0.2), 1.5)
+    paint_shape(c, surf, vgrad(top - 6, top + 14, lighten(p.base, 0.55), lighten(p.base, 0.3)), darken(p.base, 0.2), 1.5)
+    fill(c, surf, vgrad(top - 6, top + 14, hexc("#ffffff", 0.55), hexc("#e6f6ff", 0.2)))
+    for k in (-0.45, 0.0, 0.45):
+        stroke(c, lambda cc: (cc.move_to(FILL_W / 2 + k * hw - 22, top + 4), cc.curve_to(FILL_W / 2 + k * hw - 8, top + 1,
+                                                                                      FILL_W / 2 + k * hw + 8, top + 7,
+                                                                                      FILL_W / 2 + k * hw + 22, top + 4)),
+               alpha(darken(p.base, 0.1), 0.45), 1.5)
+    r = rng(fl + "frost")
+    c.save()
+    shape(c)
+    c.clip()
+    for _ in range(26):
+        # frost crystals, thickest near the cold glass at both sides
+        side = r.choice((-1, 1))
+        y = r.uniform(top + 4, CAVITY_FLOOR - 6)
+        x = FILL_W / 2 + side * (cavity_half_width(y) - 3 - abs(r.gauss(0, 8)))
+        s = r.uniform(1.5, 3.5)
+        stroke(c, lambda cc: (cc.move_to(x - s, y), cc.line_to(x + s, y), cc.move_to(x, y - s), cc.line_to(x, y + s)),
+               hexc("#ffffff", 0.9), 1.2)
+    c.restore()
+    for _ in range(14):
+        x = r.uniform(FILL_W / 2 - hw + 12, FILL_W / 2 + hw - 12)
+        y = top + r.uniform(-1, 8)
+        fill(c, lambda cc: ellipse(cc, x, y, 1.6, 1.6), hexc("#ffffff", 0.95))
     gloss(c, FILL_W / 2 - 40, top + 2, 50, 4, 0.7)
     c.restore()
     save(cv, "%s_4.png" % fl)

@@ -182,12 +182,24 @@ def spoon():
     stroke(c, lambda cc: (cc.move_to(hx0, hy0), cc.line_to(hx1, hy1)), hexc("#6a7886"), 20)
     stroke(c, lambda cc: (cc.move_to(hx0, hy0), cc.line_to(hx1, hy1)), hexc("#d7e0e8"), 14)
     stroke(c, lambda cc: (cc.move_to(hx0 + 12 * ux, hy0 + 12 * uy - 3), cc.line_to(hx1, hy1 - 3)), alpha(WHITE, 0.85), 4)
-    # a coloured grip ending at the anchor, where the finger holds it; its round end stays inside the picture
-    gx0, gy0 = end[0] - ux * 84, end[1] - uy * 84
-    gx1, gy1 = end[0] - ux * 6, end[1] - uy * 6
-    stroke(c, lambda cc: (cc.move_to(gx0, gy0), cc.line_to(gx1, gy1)), hexc("#b83550"), 26)
-    stroke(c, lambda cc: (cc.move_to(gx0, gy0), cc.line_to(gx1, gy1)), hexc("#ff7a93"), 21)
-    stroke(c, lambda cc: (cc.move_to(gx0 + 4 * ux, gy0 - 5), cc.line_to(gx1 - 4 * ux, gy1 - 5)), alpha(WHITE, 0.6), 4)
+    # a chunky coloured grip ending at the anchor, where the finger holds it: finger
+    # grooves across it and a round knob with a hanging hole at its very end, so it reads
+    # as the place to take the spoon; the knob stays inside the picture
+    gx0, gy0 = end[0] - ux * 92, end[1] - uy * 92
+    gx1, gy1 = end[0] - ux * 10, end[1] - uy * 10
+    stroke(c, lambda cc: (cc.move_to(gx0, gy0), cc.line_to(gx1, gy1)), hexc("#b83550"), 30)
+    stroke(c, lambda cc: (cc.move_to(gx0, gy0), cc.line_to(gx1, gy1)), hexc("#ff7a93"), 25)
+    stroke(c, lambda cc: (cc.move_to(gx0 + 4 * ux, gy0 - 6), cc.line_to(gx1 - 4 * ux, gy1 - 6)), alpha(WHITE, 0.6), 4)
+    nx, ny = -uy, ux
+    for k in range(4):
+        t = 26 + k * 15
+        px, py = end[0] - ux * t, end[1] - uy * t
+        stroke(c, lambda cc: (cc.move_to(px + nx * 11, py + ny * 11), cc.line_to(px - nx * 11, py - ny * 11)),
+               hexc("#b83550", 0.8), 3)
+    kx, ky = end[0] - ux * 3, end[1] - uy * 3
+    paint_shape(c, lambda cc: ellipse(cc, kx, ky, 14, 14), rgrad(kx - 4, ky - 4, 16, hexc("#ffb3c2"), hexc("#ff7a93")),
+                hexc("#b83550"), 2.5)
+    paint_shape(c, lambda cc: ellipse(cc, kx, ky, 4.5, 4.5), hexc("#7a1f33"), hexc("#7a1f33"), 1)
     # the cup: outer wall, then its hollow inside the rim
     cx = seat[0]
     cup = lambda cc: (cc.move_to(cx - rx, rim_y), cc.curve_to(cx - rx, rim_y + 26, cx - 18, bottom, cx, bottom),
@@ -232,10 +244,12 @@ def tap_here():
     w, h = 170, 80
     cv = Canvas(w, h)
     c = cv.ctx
-    paint_shape(c, lambda cc: polygon(cc, [(4, 16), (118, 16), (118, 4), (166, 40), (118, 76), (118, 64), (4, 64)]),
-                (1, 1, 1, 0.97), hexc("#c8c8d0"), 2.5)
-    label(c, "Tap Here", 62, 40, 30, hexc("#8a8a96"), WHITE, 2, max_w=104)
-    gloss(c, 60, 24, 50, 5, 0.6)
+    # The tint colours the white arrow and leaves the dark ink dark, so the words read in
+    # every colour of the blink: dark letters with a white rim, inside a dark outline.
+    paint_shape(c, lambda cc: polygon(cc, [(4, 14), (116, 14), (116, 3), (166, 40), (116, 77), (116, 66), (4, 66)]),
+                (1, 1, 1, 1), hexc("#3a2040"), 3)
+    gloss(c, 60, 22, 50, 5, 0.5)
+    label(c, "Tap Here", 62, 41, 34, hexc("#3a2040"), WHITE, 3, max_w=110)
     save(cv, "Tap_Here.png", palette=True)
 
 
