@@ -9,7 +9,8 @@
 
 using namespace engine;
 
-void capturePicture(Node* node, const std::string& fileName, std::initializer_list<Node*> hidden) {
+std::shared_ptr<const SaveResult> capturePicture(Node* node, const std::string& fileName,
+                                                 std::initializer_list<Node*> hidden) {
   TextureCache& cache = TextureCache::get();
   cache.removeAllTextures();
   cache.removeUnusedTextures();
@@ -30,7 +31,7 @@ void capturePicture(Node* node, const std::string& fileName, std::initializer_li
   }
   size_t i = 0;
   for (Node* n : hidden) n->setVisible(wasVisible[i++]);
-  if (picture) picture->saveToFile(fileName);
+  return picture ? picture->saveToFile(fileName) : nullptr;
 }
 
 std::string savedPicturePath(const std::string& fileName) { return Files::get().writablePath() + fileName; }

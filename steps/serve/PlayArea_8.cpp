@@ -8,6 +8,7 @@
 #include "engine/actions/Action.h"
 #include "host/DemoClass.h"
 #include "steps/frame/PictureCapture.h"
+#include "steps/frame/SaveFlash.h"
 #include "steps/frame/StepHint.h"
 
 using namespace engine;
@@ -132,10 +133,11 @@ void PlayArea_8::handOver(Sprite* button, void (*hostCall)()) {
   buttonClickAction(button);
   // The host reads the keepsake by name; the engine writes it when this frame is drawn.
   hostCall();
+  flashWhenWritten(this, keepsakeWrite_);
 }
 
 void PlayArea_8::clickPhoto() {
-  capturePicture(this, kKeepsakePicture, {homeButton, mailButton, saveButton});
+  keepsakeWrite_ = capturePicture(this, kKeepsakePicture, {homeButton, mailButton, saveButton});
 }
 
 void PlayArea_8::bite(Vec2 p) {

@@ -43,4 +43,6 @@ class PlayArea_8 : public StepFrame {
   void bite(engine::Vec2 p);
   // Mail and save: input back in 1 s, keepsake written, pulse, then the host call.
   void handOver(engine::Sprite* button, void (*hostCall)());
+  // The latest keepsake write, so that its flash shows once it is known to be written.
+  std::shared_ptr<const engine::SaveResult> keepsakeWrite_;
 };

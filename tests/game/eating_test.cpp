@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -310,6 +313,45 @@ TEST_F(Eating, SaveCopiesTheKeepsakeIntoThePicturesFolder) {
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(bytes(saved[0]), bytes(savedPicturePath(kKeepsakePicture)));
   EXPECT_EQ(count("host saveImage"), 1);
+}
+
+// A kept picture is answered by a brief white flash over the screen once its file is
+// written; a write that fails (here: a file size limit, as a full disk) shows nothing.
+TEST_F(Eating, AWrittenKeepsakeFlashesAndAFailedOneShowsNothingNew) {
+  writeStepSevenPicture();
+  open();
+  // The dessert and the banner, away from the buttons' pulses.
+  auto changed = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int n = 0;
+    for (int y = 200; y < 780; ++y)
+      for (int x = 0; x < 768; ++x) n += a[(1023 - y) * 768 + x] != b[(1023 - y) * 768 + x];
+    return n;
+  };
+  const std::vector<uint32_t> still = drawnFrame();
+  tap(kSave.x, kSave.y);
+  advance(1.0 / 60);  // drawn, then written
+  advance(1.0 / 60);
+  EXPECT_GT(changed(still, drawnFrame()), 100000) << "the flash covers the screen";
+  PixelData keepsakeNow = keepsake();
+  EXPECT_EQ(at(keepsakeNow.pixels.data(), 480, 540), kMagenta) << "and is not in the keepsake";
+  advance(0.5);
+  EXPECT_EQ(changed(still, drawnFrame()), 0) << "and is gone";
+
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tiny = old;
+  tiny.rlim_cur = 4096;
+  advance(kPulse);
+  tap(kMail.x, kMail.y);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  advance(1.0 / 60);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  for (int i = 0; i < 6; ++i) {
+    advance(1.0 / 60);
+    EXPECT_EQ(changed(still, drawnFrame()), 0) << "frame " << i << " after a failed write";
+  }
 }
 
 TEST_F(Eating, HomeAsksForTheInterstitialAtOnceAndCrossFadesToTheTitle) {

@@ -7,8 +7,6 @@
 
 #include "app/GameState.h"
 #include "engine/nodes/ScrollView.h"
-#include "engine/render/Compositor.h"
-#include "engine/render/Texture.h"
 #include "steps/cook/PlayArea_3.h"
 #include "steps/cook/PlayArea_4.h"
 #include "steps/frame/StepHint.h"
@@ -66,14 +64,6 @@ class Hints : public testing_support::GameTest {
     collect(step, s);
     return s;
   }
-  // The step as drawn now, to see that the hint shows something.
-  static std::vector<uint32_t> frame() {
-    Texture* t = Texture::create(768, 1024);
-    Compositor c(t);
-    c.clear();
-    c.drawTree(Engine::get().getRunningScene());
-    return {t->pixels(), t->pixels() + 768 * 1024};
-  }
   static int changedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     int n = 0;
     for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
@@ -112,18 +102,18 @@ TEST_F(Hints, AfterFiveStillSecondsTheNextThingShowsItselfAndNothingOfTheStepCha
     ASSERT_NE(hint, nullptr);
 
     auto before = stateOf(step);
-    auto quiet = frame();
+    auto quiet = drawnFrame();
     advance(StepHint::kIdleSeconds - 0.2);
     EXPECT_FALSE(hint->isShowing()) << "not before five seconds";
     // Nothing moves in these steps while they wait, so the state must stay exactly as it was.
     before = stateOf(step);
-    quiet = frame();
+    quiet = drawnFrame();
     advance(0.7);
     ASSERT_TRUE(hint->isShowing());
     HintTarget want = c.expected(step);
     EXPECT_EQ(hint->shown().kind, want.kind);
     EXPECT_EQ(hint->shown().node, want.node);
-    EXPECT_GT(changedPixels(quiet, frame()), 200) << "the hint is seen";
+    EXPECT_GT(changedPixels(quiet, drawnFrame()), 200) << "the hint is seen";
     for (int i = 0; i < 10; ++i) {
       EXPECT_EQ(stateOf(step), before) << "frame " << i << " of the hint";
       advance(0.1);

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/AppShell.h"
 #include "app/GameState.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/render/Compositor.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/system/Files.h"
 #include "platform/desktop/DesktopHost.h"
@@ -66,6 +69,15 @@ class GameTest : public EngineTest {
     auto* scene = engine::Engine::get().getRunningScene();
     if (!scene || scene->getChildren().empty()) return nullptr;
     return dynamic_cast<T*>(scene->getChildren().front());
+  }
+  // The running scene as it would be shown now, top row first.
+  static std::vector<uint32_t> drawnFrame() {
+    engine::Size win = engine::Engine::get().getWinSize();
+    engine::Texture* t = engine::Texture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+    engine::Compositor c(t);
+    c.clear();
+    c.drawTree(engine::Engine::get().getRunningScene());
+    return {t->pixels(), t->pixels() + t->width() * t->height()};
   }
   static void key() {
     engine::Engine::get().keyPressed(engine::KeyCode::Back);
