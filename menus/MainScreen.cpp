@@ -1,6 +1,7 @@
 #include "menus/MainScreen.h"
 
 #include "app/Screen.h"
+#include "app/Sounds.h"
 #include "engine/actions/Action.h"
 #include "engine/app/Transition.h"
 #include "engine/audio/AudioEngine.h"
@@ -46,7 +47,10 @@ void MainScreen::playTitle(float) {
 
 void MainScreen::onTouchesBegan(const TouchList& touches) {
   Vec2 p = touches.front()->getLocation();
-  if (titleSprite->getBoundingBox().containsPoint(p) && titleSprite->getNumberOfRunningActions() == 0) playTitle(0);
+  if (titleSprite->getBoundingBox().containsPoint(p) && titleSprite->getNumberOfRunningActions() == 0) {
+    sfx::play(sfx::kTitleWiggle);
+    playTitle(0);
+  }
 }
 
 void MainScreen::onTouchesMoved(const TouchList&) {}

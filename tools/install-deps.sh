@@ -18,7 +18,7 @@ test_packages=(
   xvfb xauth
 )
 tool_packages=(
-  python3-cairo python3-pil sox libsox-fmt-mp3 lame mpg123 fonts-sil-andika imagemagick
+  python3-cairo python3-pil sox libsox-fmt-mp3 lame mpg123 fonts-sil-andika imagemagick festival festvox-us-slt-hts
 )
 
 packages=("${play_packages[@]}")

@@ -54,6 +54,9 @@ class AudioEngine {
   unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1, float pan = 0, float gain = 1);
   // Stops the sound playEffect gave this id for (a looping one, mostly); 0 and ended ids are harmless.
   void stopEffect(unsigned id);
+  // Counts every effect asked for, played or not: a caller can tell whether anything
+  // answered between two moments.
+  unsigned effectsAskedFor() const { return lastEffectId_; }
   void stopAllEffects();
   // For the app's trip to the background: effects and the voice hold still, then go on.
   void pauseAllEffects();

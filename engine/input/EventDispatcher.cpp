@@ -1,11 +1,14 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <unordered_map>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 
@@ -105,6 +108,14 @@ std::vector<EventListener*> EventDispatcher::liveListenersInOrder() const {
 
 void EventDispatcher::dispatchTouches(TouchPhase phase, const TouchList& touches) {
   if (!enabled_ || touches.empty()) return;
+  // Where a finger comes down and lifts, for the trace: a run can then be read
+  // as touches and what answered them. Moves would drown everything else.
+  if (trace::enabled() && (phase == TouchPhase::Began || phase == TouchPhase::Ended)) {
+    char where[64];
+    Vec2 p = touches.back()->getLocation();
+    std::snprintf(where, sizeof where, " %.1f %.1f", p.x, p.y);
+    trace::emit("touch", (phase == TouchPhase::Began ? "began" : "ended") + std::string(where));
+  }
   ++dispatching_;
   std::vector<EventListener*> live = liveListenersInOrder();
   for (EventListener* l : live) l->retain();

@@ -33,6 +33,7 @@ struct Options {
   bool demo = false;
   bool trace = false;
   bool sound = false;
+  bool muteVoice = false;
   std::string script;
   std::string shots;
   std::string assets = GLACETTE_DEFAULT_ASSETS;
@@ -43,12 +44,13 @@ struct Options {
 void usage(FILE* to) {
   std::fputs(
       "usage: glacette [--headless] [--demo] [--script FILE] [--shots DIR] [--trace] [--sound]\n"
-      "                [--assets DIR] [--writable DIR] [--seed N]\n"
+      "                [--mute-voice] [--assets DIR] [--writable DIR] [--seed N]\n"
       "  --headless      run without a window, on a virtual clock (also when there is no display)\n"
       "  --demo          play the built-in demo script headless, with a screenshot of every screen\n"
       "  --script FILE   play a script of timed input (headless)\n"
       "  --shots DIR     where the script's 'shot NAME' lines write PNG screenshots (--demo: shots)\n"
       "  --sound         play sound in a headless run too (the window always does)\n"
+      "  --mute-voice    do not speak the banners (sound effects and music stay)\n"
       "  --trace         print one line per scene change, host call, sound, file and log line\n"
       "  --assets DIR    where the game's images, sounds and fonts are\n"
       "  --writable DIR  where the game writes its pictures\n"
@@ -57,8 +59,11 @@ void usage(FILE* to) {
 }
 
 bool parse(int argc, char** argv, Options& o) {
-  const std::pair<const char*, bool*> switches[] = {
-      {"--headless", &o.headless}, {"--demo", &o.demo}, {"--trace", &o.trace}, {"--sound", &o.sound}};
+  const std::pair<const char*, bool*> switches[] = {{"--headless", &o.headless},
+                                                    {"--demo", &o.demo},
+                                                    {"--trace", &o.trace},
+                                                    {"--sound", &o.sound},
+                                                    {"--mute-voice", &o.muteVoice}};
   const std::pair<const char*, std::string*> values[] = {
       {"--script", &o.script}, {"--shots", &o.shots}, {"--assets", &o.assets}, {"--writable", &o.writable}};
   for (int i = 1; i < argc; ++i) {
@@ -234,6 +239,7 @@ int main(int argc, char** argv) {
   }
   if (headless) engine::Engine::get().setRenderView(engine::RenderView::create("glacette", kDesign));
   useSound(!headless || o.sound);
+  engine::AudioEngine::get().setVoiceMuted(o.muteVoice);
 
   // The host's side of the game's host calls: save and share the keepsake, log interstitials.
   DesktopHost::install();

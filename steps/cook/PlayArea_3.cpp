@@ -12,6 +12,7 @@
 
 #include "app/GameState.h"
 #include "app/Screen.h"
+#include "app/Sounds.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
@@ -270,6 +271,7 @@ void PlayArea_3::slideIn(Sprite* item, float wait) {
 // The new text vanishes at once and fades in after `labelWait`, with its banner blinking behind it.
 void PlayArea_3::refreshBanner(const char* text, float bannerWait, float labelWait) {
   instructionLabel->setString(text);
+  speakBannerAfter(labelWait);
   instructionBanner->runAction(
       Sequence::create(FadeOut::create(0.1f), DelayTime::create(bannerWait), FadeIn::create(0.5f)));
   instructionLabel->runAction(Sequence::create(FadeOut::create(0), DelayTime::create(labelWait), FadeIn::create(0.5f)));
@@ -278,6 +280,7 @@ void PlayArea_3::refreshBanner(const char* text, float bannerWait, float labelWa
 // --- the taps --------------------------------------------------------------------------------
 
 void PlayArea_3::pourCream() {
+  sfx::play(sfx::kPourCream);
   tilt(creamBottle, -80, 1);
   playPour(creamPour, kCreamPour.pattern, kCreamPour);
   setToucheOff(3);
@@ -288,6 +291,7 @@ void PlayArea_3::pourCream() {
 }
 
 void PlayArea_3::pourJuice() {
+  sfx::play(sfx::kPourJuice);
   juiceGlass->runAction(Sequence::create(RotateTo::create(0.5f, -40), sendAway()));
   juicePouringGlass->runAction(Sequence::create(DelayTime::create(0.5f), Show::create(), DelayTime::create(2.2f),
                                                 MoveTo::create(0, kOffScreen)));
@@ -295,13 +299,14 @@ void PlayArea_3::pourJuice() {
   setToucheOff(4);
   slideIn(sugarBottle, 3.5f);
   juiceGlass->setTag(kUsed);
-  refreshBanner("Tap on suger bottle to sift the suger powder", 2.5f, 2.6f);
+  refreshBanner("Tap on sugar bottle to sift the sugar powder", 2.5f, 2.6f);
   grow(juiceLayer, 0.5f, 2.2f);
 }
 
 // The bottle is shaken four times over 2.4 s; it is sent away after 1.6 s and
 // its last shakes run unseen.
 void PlayArea_3::siftSugar() {
+  sfx::play(sfx::kSugar);
   Vec2 up = at(388.991425f, 605.911438f), down = at(388.991425f, 565.911438f);
   sugarBottle->runAction(Sequence::create(DelayTime::create(1.6f), sendAway()));
   sugarBottle->runAction(Repeat::create(Sequence::create(MoveTo::create(0.3f, up), MoveTo::create(0.3f, down)), 4));
@@ -312,21 +317,23 @@ void PlayArea_3::siftSugar() {
     e->setTag(kOffered);
   }
   sugarBottle->setTag(kUsed);
-  refreshBanner("Please put all the aggs into the pan!", 2.5f, 2.6f);
+  refreshBanner("Please put all the eggs into the pan!", 2.5f, 2.6f);
   grow(sugarLayer, 0.1f, 1.6f);
 }
 
 // Milk and vanilla add nothing to the container; only their frames show them.
 void PlayArea_3::pourMilk() {
+  sfx::play(sfx::kPourMilk);
   tilt(milkBottle, -40, 1);
   playPour(milkPour, kMilkPour.pattern, kMilkPour);
   setToucheOff(3);
-  refreshBanner("Tap on vanila bottle to pour", 2.5f, 2.6f);
+  refreshBanner("Tap on vanilla bottle to pour", 2.5f, 2.6f);
   slideIn(vanillaBottle, 2.5f);
   milkBottle->setTag(kUsed);
 }
 
 void PlayArea_3::pourVanilla() {
+  sfx::play(sfx::kPourVanilla);
   tilt(vanillaBottle, -40, 1.1f);
   playPour(vanillaPour, kVanillaPour.pattern, kVanillaPour);
   setToucheOff(3);
@@ -336,6 +343,7 @@ void PlayArea_3::pourVanilla() {
 }
 
 void PlayArea_3::switchStoveOn() {
+  sfx::play(sfx::kStoveOn);
   stoveSwitch->setImageFile("induction_on.png");
   stoveSwitch->setOpacity(255);
   Vec2 on = isIPhone5 ? kSwitchOn.tall : kSwitchOn.usual;
@@ -386,6 +394,7 @@ void PlayArea_3::dropEgg() {
   if (free == openEggs.end()) return;
 
   draggedSprite = nullptr;
+  sfx::play(sfx::kEggCrack);
   e->runAction(Sequence::create(MoveTo::create(0.1f, (*free)->getPosition()), MoveBy::create(0.5f, at(0, 100)),
                                 Hide::create(), MoveTo::create(0, kOffScreen)));
   e->setImageFile("cracked_egg.png");
@@ -420,11 +429,23 @@ void PlayArea_3::stir() {
   if (!fading) return;
   fadeToOpaque(fading);
   for (Sprite* layer : {mixLayerOne, mixLayerTwo, creamLayer}) spin(layer);
+  if (!whiskSound_) whiskSound_ = AudioEngine::get().playEffect(sfx::kWhiskLoop, true);
 }
 
 // The layers stop at the angles they have reached, and the fades keep what they have gained.
 void PlayArea_3::stopMixing() {
   for (Sprite* layer : {creamLayer, mixLayerOne, mixLayerTwo}) layer->stopAllActions();
+  stopWhisk();
+}
+
+void PlayArea_3::stopWhisk() {
+  AudioEngine::get().stopEffect(whiskSound_);
+  whiskSound_ = 0;
+}
+
+// Left in the middle of stirring (the back key), the whisk must not go on turning in the next screen.
+PlayArea_3::~PlayArea_3() {
+  stopWhisk();
 }
 
 void PlayArea_3::completeMix() {

@@ -12,6 +12,7 @@
 class PlayArea_3 : public StepFrame {
  public:
   PlayArea_3() : StepFrame(3) {}
+  ~PlayArea_3() override;
   static PlayArea_3* create();
   static engine::Scene* scene();
   void CreatePlayArea() override;
@@ -75,9 +76,13 @@ class PlayArea_3 : public StepFrame {
   void stir();
   void completeMix();
   void stopMixing();
+  void stopWhisk();
   void releaseDragged();
   // An item's position in play (an egg's home), wherever it is parked now.
   engine::Vec2 workingPosition(const engine::Sprite* item);
   void slideIn(engine::Sprite* item, float wait);
   void refreshBanner(const char* text, float bannerWait, float labelWait);
+
+  // The whisk's looping sound while the mix turns; 0 when it is quiet.
+  unsigned whiskSound_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Screen.h"
+#include "app/Sounds.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
 #include "steps/frame/StepHint.h"
@@ -91,6 +92,7 @@ void PlayArea_4::touchEnded(Vec2 p) {
 
 void PlayArea_4::pour() {
   AudioEngine::get().playEffect("Button_Click.mp3");
+  sfx::play(sfx::kMouldFill);
   baseContainer->setTag(kUsed);
   baseContainer->runAction(Sequence::create(RotateTo::create(kTiltSeconds, kTilt), DelayTime::create(kPourSeconds),
                                             Hide::create(), MoveTo::create(0, kOffScreen)));

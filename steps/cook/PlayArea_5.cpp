@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/Screen.h"
+#include "app/Sounds.h"
 #include "steps/frame/StepHint.h"
 
 using namespace engine;
@@ -60,6 +61,7 @@ void PlayArea_5::CreatePlayArea() {
 void PlayArea_5::timer_start(float) {
   --countdownValue;
   showCount();
+  sfx::play(countdownValue != 0 ? sfx::kTick : sfx::kFreezerDone);
   if (countdownValue != 0) return;
   unschedule(&PlayArea_5::timer_start);
   nextButton->setVisible(true);

@@ -4,6 +4,7 @@
 
 #include "app/GameState.h"
 #include "app/Screen.h"
+#include "app/Sounds.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/system/Log.h"
@@ -33,7 +34,7 @@ const StepSettings kSteps[8] = {
     {2, "PA_BG_2.png", true, kMoveIn, &PlayArea_3::scene, true,
      {"Please press the button!", true, {384, 110}, 50, false, kBlack}, 0, false, false, false},
     {3, "PA_BG_1.png", false, kMoveIn, &PlayArea_4::scene, true,
-     {"Tap on creame bottle to pour", true, {384, 110}, 50, false, kBlack}, 0, false, false, false},
+     {"Tap on cream bottle to pour", true, {384, 110}, 50, false, kBlack}, 0, false, false, false},
     {4, "PA_BG_4.png", true, kMoveIn, &PlayArea_5::scene, true,
      {"Tap on juice container to pour the ingredient to the mold", false, {384, 110}, 50, false, kBlack}, 0, false,
      false, false},
@@ -93,7 +94,31 @@ bool StepFrame::init() {
   nextButton->setPosition(at(610.62738f, 74.718254f));
   nextButton->setVisible(settings_->nextButtonShown);
   addChild(nextButton, settings_->nextButtonZ);
+  // However a step shows its next button, the child hears that the step is done.
+  if (!settings_->nextButtonShown && !settings_->nextButtonScaledToNothing) schedule(&StepFrame::watchNextButton, 0);
   return true;
+}
+
+void StepFrame::watchNextButton(float) {
+  if (!nextButton->isVisible()) return;
+  unschedule(&StepFrame::watchNextButton);
+  // A moment after the sound of the last action, so the two do not blur.
+  scheduleOnce(&StepFrame::celebrate, 0.25f);
+}
+
+void StepFrame::celebrate(float) {
+  sfx::play(sfx::kJingle);
+}
+
+void StepFrame::speakBanner(float) {
+  // The freezing step's banner is an invisible picture behind a number that changes every 0.3 s.
+  if (!instructionLabel || settings_->banner.invisible) return;
+  AudioEngine::get().playVoice(sfx::voiceFile(instructionLabel->getString()));
+}
+
+void StepFrame::speakBannerAfter(float delay) {
+  unschedule(&StepFrame::speakBanner);
+  scheduleOnce(&StepFrame::speakBanner, delay);
 }
 
 void StepFrame::createBanner() {
@@ -116,6 +141,7 @@ void StepFrame::createBanner() {
   instructionLabel->setAnchorPoint({0.5f, 0.5f});
   instructionLabel->setPosition(box.width / 2 - 10, box.height / 2 - 18);
   instructionBanner->addChild(instructionLabel);
+  speakBanner();
 }
 
 // --- touches ---------------------------------------------------------------------------
@@ -128,6 +154,7 @@ Vec2 layerPoint(const Node* layer, const TouchList& touches) {
 }  // namespace
 
 void StepFrame::onTouchesBegan(const TouchList& touches) {
+  effectsBeforeTouch_ = AudioEngine::get().effectsAskedFor();
   if (!leaving_) touchBegan(layerPoint(this, touches));
 }
 
@@ -144,7 +171,16 @@ void StepFrame::onTouchesEnded(const TouchList& touches) {
   Vec2 p = layerPoint(this, touches);
   if (settings_->step <= 5) draggedSprite = nullptr;
   touchEnded(p);
+  if (AudioEngine::get().effectsAskedFor() == effectsBeforeTouch_) repeatBannerIfTapped(p);
   debugLog("touch ended at x %.2f, y %.2f", p.x, p.y);
+}
+
+// Only a touch that did nothing else: every action answers with a sound, so a
+// touch that made none was given to nothing under or near the banner.
+void StepFrame::repeatBannerIfTapped(Vec2 p) {
+  if (!instructionBanner || !instructionBanner->getBoundingBox().containsPoint(p)) return;
+  if (instructionBanner->getOpacity() == 0 || instructionLabel->getOpacity() == 0) return;
+  speakBanner();
 }
 
 bool StepFrame::nextButtonBranch(Vec2 p) {

@@ -81,8 +81,12 @@ class StepFrame : public engine::Layer {
   // Writes the dessert picture and schedules goToLevel 1.0 s later (the serving steps).
   virtual void clickPhoto() {}
 
-  // The banner of the settings, as the first object of CreatePlayArea.
+  // The banner of the settings, as the first object of CreatePlayArea; its text is spoken.
   void createBanner();
+  // Speaks the banner's text as it stands (again when the child taps the banner).
+  void speakBanner(float = 0);
+  // ... once the new text has come into view, `delay` seconds from now.
+  void speakBannerAfter(float delay);
   // The next button's branch of touch end; true when it fired.
   bool nextButtonBranch(engine::Vec2 p);
   // The layout helpers: design positions and the two scale kinds.
@@ -97,9 +101,13 @@ class StepFrame : public engine::Layer {
   // step takes no touch or key and no timer of it starts another scene, so a
   // back key and a next tap in one frame cannot both leave.
   void leave(engine::TransitionKind kind, engine::Scene* (*next)());
+  void watchNextButton(float);
+  void celebrate(float);
+  void repeatBannerIfTapped(engine::Vec2 p);
 
   const StepSettings* settings_;
   bool leaving_ = false;
+  unsigned effectsBeforeTouch_ = 0;
 };
 
 // The factory and scene builder of the screen class shape, for a step class.

@@ -10,6 +10,7 @@
 
 #include "app/GameState.h"
 #include "app/Screen.h"
+#include "app/Sounds.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/AudioEngine.h"
 #include "steps/frame/StepHint.h"
@@ -278,19 +279,24 @@ void PlayArea_1::touchMoved(Vec2 p) {
                                                 : std::abs(p.y - touchStartPoint.y) > limit.y;
   if (!farEnough) return;
   cutRecognised = true;
+  sfx::play(sfx::kCut);
   knife->stopAllActions();
   knife->setVisible(false);
 }
 
 void PlayArea_1::applyCut(int k) {
   const Cut& cut = kCuts[k - 1];
+  sfx::play(sfx::kSwap);
   remove(this->*cut.removed);
   for (Member m : cut.revealed)
     if (m) reveal(this->*m, chocolate() ? kFinishedTopped : kReady);
   retire(this->*cut.retired);
   if (chocolate()) return;
 
-  if (cut.newText) instructionLabel->setString(flavoured(cut.newText));
+  if (cut.newText) {
+    instructionLabel->setString(flavoured(cut.newText));
+    speakBanner();
+  }
   for (Member m : cut.started)
     if (m) blink(this->*m);
   if (cut.knifeRotation) knife->setRotation(*cut.knifeRotation);

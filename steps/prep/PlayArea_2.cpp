@@ -1,6 +1,7 @@
 #include "steps/prep/PlayArea_2.h"
 
 #include "app/Screen.h"
+#include "app/Sounds.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
@@ -49,4 +50,6 @@ void PlayArea_2::touchEnded(Vec2 p) {
   instructionLabel->runAction(Sequence::create(DelayTime::create(2), FadeOut::create(0.5f)));
   setToucheOff(2);
   AudioEngine::get().playEffect("Button_Click.mp3");
+  sfx::play(sfx::kJuicerPress);
+  sfx::play(sfx::kJuice);
 }

@@ -8,6 +8,7 @@
 
 #include "app/GameState.h"
 #include "app/Screen.h"
+#include "app/Sounds.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
@@ -212,6 +213,7 @@ void PlayArea_6::loadSpoonIfInDessert() {
       spoonScoop->getNumberOfRunningActions() > 0)
     return;
   spoonScoop->runAction(Spawn::create(RotateTo::create(kLoadSeconds, kLoadedTilt), FadeIn::create(kLoadSeconds)));
+  sfx::play(sfx::kScoop);
   float sx = mouldFilling->getScaleX(), sy = mouldFilling->getScaleY();
   if (sx > kShrinkLimit && sy > kShrinkLimit)
     mouldFilling->runAction(ScaleTo::create(kLoadSeconds, sx - kShrinkX, sy - kShrinkY));
@@ -241,6 +243,7 @@ void PlayArea_6::chooseBowlAt(Vec2 p) {
     Sprite* thumb = bowlThumbs[k - 1];
     if (!thumb->getBoundingBox().containsPoint(q) || thumb->getNumberOfRunningActions() > 0 || used_bowl == k) continue;
     buttonClickAction(thumb);
+    sfx::play(sfx::kBowlChange);
     used_bowl = k;
     bowlBack->setImageFile(numberedName(kBowlBackImage, k));
     bowlFront->setImageFile(numberedName(kBowlFrontImage, k));
@@ -264,6 +267,7 @@ void PlayArea_6::toggleBowlStrip() {
 
 // The scoop stays wherever the spoon is let go, turned as far as its loading has got.
 void PlayArea_6::dropScoop() {
+  sfx::play(sfx::kScoopDrop);
   ++scoopCount;
   Sprite* scoop = Sprite::create(flavoured(kScoopImage));
   scoop->setScale(spoonScoop->getScaleX(), spoonScoop->getScaleY());

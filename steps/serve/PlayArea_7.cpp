@@ -5,6 +5,7 @@
 
 #include "app/GameState.h"
 #include "app/Screen.h"
+#include "app/Sounds.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
 #include "engine/system/Random.h"
@@ -139,6 +140,7 @@ bool PlayArea_7::tapThumbnail(int kindIndex, Vec2 p) {
     Sprite* thumb = thumbs[k - 1];
     if (!thumb->getBoundingBox().containsPoint(inContent) || thumb->getNumberOfRunningActions() != 0) continue;
     buttonClickAction(thumb);
+    sfx::play(sfx::kTopping);
     this->*kind.used = true;
     ++toppingCount;
     Sprite* topping = Sprite::create(numberedName(kind.toppingFormat, k));

@@ -5,6 +5,7 @@
 
 #include "app/GameState.h"
 #include "app/Screen.h"
+#include "app/Sounds.h"
 #include "engine/actions/Action.h"
 #include "host/DemoClass.h"
 #include "steps/frame/PictureCapture.h"
@@ -131,6 +132,7 @@ void PlayArea_8::handOver(Sprite* button, void (*hostCall)()) {
   setToucheOff(kInputBackAfterHandOver);
   clickPhoto();
   buttonClickAction(button);
+  sfx::play(sfx::kShutter);
   // The host reads the keepsake by name; the engine writes it when this frame is drawn.
   hostCall();
   flashWhenWritten(this, keepsakeWrite_);
@@ -145,6 +147,8 @@ void PlayArea_8::bite(Vec2 p) {
     instructionBanner->runAction(FadeOut::create(kBannerFade));
     instructionLabel->runAction(FadeOut::create(kBannerFade));
   }
+  sfx::play(sfx::kBite);
+  sfx::play(sfx::kSparkle);
   eraserBrush->setPosition(p);
   if (eatCanvas) {
     eatCanvas->begin();

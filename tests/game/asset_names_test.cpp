@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Sounds.h"
+
 #ifndef GLACETTE_ASSET_DIR
 #error "GLACETTE_ASSET_DIR must name the assets folder"
 #endif
@@ -188,6 +190,23 @@ TEST(AssetNames, PicturesTheLayoutsDependOnHaveTheirSizes) {
     ASSERT_TRUE(readPngHeader(p, w, h)) << f.name;
     EXPECT_TRUE(w >= f.minW && w <= f.maxW && h >= f.minH && h <= f.maxH) << f.name << " is " << w << " x " << h;
   }
+}
+
+// Every banner text tools/voice speaks has its file, under the name the game asks for.
+TEST(AssetNames, EveryBannerTextOfEveryFlavourHasItsVoice) {
+  std::ifstream lines(kAssets / ".." / "tools" / "voice" / "lines.txt");
+  ASSERT_TRUE(lines) << "tools/voice/lines.txt";
+  int texts = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    for (auto f : kFlavours) {
+      std::string text = fill(line, f, 0);
+      EXPECT_TRUE(fs::is_regular_file(kAssets / sfx::voiceFile(text))) << text << ": " << sfx::voiceFile(text);
+    }
+    ++texts;
+  }
+  EXPECT_GT(texts, 0);
+  EXPECT_EQ(sfx::voiceFile("Tap on switch to turn on the stove!"), "voice/tap_on_switch_to_turn_on_the_stove.mp3");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/render/Texture.h"
 #include "steps/cook/PlayArea_3.h"
 #include "steps/frame/StepHint.h"
@@ -115,7 +117,7 @@ TEST_F(Mixing, TheBenchIsDrawnInTableOrderWithTheItemsParked) {
     if (n != step->instructionBanner && !dynamic_cast<StepHint*>(n)) drawn.push_back(n);
   EXPECT_EQ(drawn, expected);
   EXPECT_EQ(step->instructionBanner->getLocalZOrder(), 50);
-  EXPECT_EQ(step->instructionLabel->getString(), "Tap on creame bottle to pour");
+  EXPECT_EQ(step->instructionLabel->getString(), "Tap on cream bottle to pour");
 
   struct Parked {
     Member item;
@@ -161,9 +163,9 @@ TEST_F(Mixing, TheIngredientsArriveInOrderAndIgnoreTapsUntilTheyHave) {
     double growFrom, growTo;
   } stages[] = {
       {"cream", &P::creamBottle, kBottleSpot, 1.5, "Tap on juice bottle to pour", &P::creamLayer, 0.5, 1.5},
-      {"juice", &P::juiceGlass, kBottleSpot, 3.0, "Tap on suger bottle to sift the suger powder", &P::juiceLayer, 0.5,
+      {"juice", &P::juiceGlass, kBottleSpot, 3.0, "Tap on sugar bottle to sift the sugar powder", &P::juiceLayer, 0.5,
        2.7},
-      {"sugar", &P::sugarBottle, kSugarSpot, 4.0, "Please put all the aggs into the pan!", &P::sugarLayer, 0.1, 1.7},
+      {"sugar", &P::sugarBottle, kSugarSpot, 4.0, "Please put all the eggs into the pan!", &P::sugarLayer, 0.1, 1.7},
   };
   open();
   double sinceTap = 1.0 / 60;
@@ -241,7 +243,7 @@ TEST_F(Mixing, MilkAndVanillaLeaveTheContainerAsItIsAndWakeTheSwitch) {
   EXPECT_EQ(step->stoveSwitch->getTag(), P::kNotOffered);
   tapAt(kBottleSpot);
   EXPECT_EQ(step->milkBottle->getTag(), P::kUsed);
-  EXPECT_EQ(step->instructionLabel->getString(), "Tap on vanila bottle to pour");
+  EXPECT_EQ(step->instructionLabel->getString(), "Tap on vanilla bottle to pour");
   tapAt(kSwitchSpot);
   EXPECT_EQ(step->stoveSwitch->getTag(), P::kNotOffered);
   advance(3.1);
@@ -537,6 +539,79 @@ TEST_F(Mixing, TheBeaterCanBePickedUpWhileItSlidesIn) {
   EXPECT_EQ(step->selectedItem, P::kBeater);
   EXPECT_EQ(step->eggBeater->getNumberOfRunningActions(), 1) << "its slide goes on";
   up(sliding.x, sliding.y);
+}
+
+// --- what the child hears -----------------------------------------------------------------------
+
+class MixingSounds : public Mixing {
+ protected:
+  int played(const std::string& call) const {
+    const auto& calls = AudioEngine::get().recordedCalls();
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+  }
+  static constexpr const char* kWhisk = "effect play sfx/whisk_loop.mp3 loop";
+  static constexpr const char* kWhiskStop = "effect stop sfx/whisk_loop.mp3";
+};
+
+TEST_F(MixingSounds, TheWhiskSoundsWhileTheMixTurnsAndNeverLonger) {
+  toStir();
+  holdBeaterOverMix();
+  EXPECT_EQ(played(kWhisk), 1);
+  advance(5.2);
+  move(kOverMix.x, kOverMix.y);  // the second layer starts: the mix turns on, the whisk too
+  EXPECT_EQ(played(kWhisk), 1) << "one loop at a time";
+  move(kAwayFromMix.x, kAwayFromMix.y);
+  EXPECT_EQ(played(kWhiskStop), 1);
+  move(kOverMix.x, kOverMix.y);
+  EXPECT_EQ(played(kWhisk), 2);
+  up(kOverMix.x, kOverMix.y);
+  EXPECT_EQ(played(kWhiskStop), 2) << "lifting the finger stops the mix and its sound";
+
+  holdBeaterOverMix();
+  advance(5.2);
+  move(kOverMix.x, kOverMix.y);  // both layers opaque: completion
+  EXPECT_EQ(played(kWhiskStop), 3);
+  up(kOverMix.x, kOverMix.y);
+
+  // Left by the back key mid-stir, the step takes its whisk with it.
+  toStir();
+  holdBeaterOverMix();
+  key();
+  advance(0.6);
+  EXPECT_EQ(layer<P>(), nullptr);
+  EXPECT_EQ(played(kWhisk), played(kWhiskStop));
+}
+
+TEST_F(MixingSounds, TheBannerSpeaksWhenItsWordsShowAndWhenATapOnItDoesNothingElse) {
+  open();
+  const std::string cream = "voice play voice/tap_on_cream_bottle_to_pour.mp3";
+  EXPECT_EQ(played(cream), 1) << "spoken as the step opens";
+  tap(200, 110);
+  EXPECT_EQ(played(cream), 2) << "the banner, tapped where nothing else is";
+  tap(200, 600);
+  EXPECT_EQ(played(cream), 2) << "elsewhere";
+
+  advance(1.6);
+  tapAt(kBottleSpot);
+  const std::string juice = "voice play voice/tap_on_juice_bottle_to_pour.mp3";
+  advance(2.58);
+  EXPECT_EQ(played(juice), 0) << "the words are not on the banner yet";
+  tap(200, 110);
+  EXPECT_EQ(played(cream) + played(juice), 2) << "an empty banner says nothing";
+  advance(0.04);
+  EXPECT_EQ(played(juice), 1);
+}
+
+TEST_F(MixingSounds, TheSwitchUnderTheBannerSwitchesWithoutRepeatingIt) {
+  toStove();
+  advance(3.2);
+  const std::string stove = "voice play voice/tap_on_switch_to_turn_on_the_stove.mp3";
+  ASSERT_EQ(played(stove), 1);
+  ASSERT_TRUE(step->instructionBanner->getBoundingBox().containsPoint(kSwitchSpot)) << "the case worth testing";
+  tapAt(kSwitchSpot);
+  EXPECT_EQ(step->stoveSwitch->getTag(), P::kUsed);
+  EXPECT_EQ(played(stove), 1);
+  EXPECT_EQ(played("effect play sfx/stove_on.mp3"), 1);
 }
 
 }  // namespace

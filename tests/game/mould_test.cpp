@@ -6,6 +6,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
 #include "steps/cook/PlayArea_4.h"
+#include "steps/serve/PlayArea_6.h"
 #include "support/GameFixture.h"
 
 using namespace engine;
@@ -172,6 +173,29 @@ TEST_F(Mould, EveryFlavourPoursItsOwnBase) {
     EXPECT_EQ(step->instructionBanner->getTexture(), TextureCache::get().addImage(name + "_textbg.png"));
     EXPECT_NE(step->pourStream->getTexture(), nullptr);
   }
+}
+
+// The step is done when its next button shows, however it shows; the bowl step,
+// whose button is there from the start, is never "done" that way.
+TEST_F(Mould, TheNextButtonArrivesWithAJingleOnce) {
+  auto jingles = [] {
+    const auto& calls = AudioEngine::get().recordedCalls();
+    return std::count(calls.begin(), calls.end(), std::string("effect play sfx/jingle.mp3"));
+  };
+  open();
+  advance(1.6);
+  tap(kContainer.x, kContainer.y);
+  advance(2.2);
+  EXPECT_TRUE(step->nextButton->isVisible());
+  EXPECT_EQ(jingles(), 0) << "a moment after the button, not with it";
+  advance(0.1);
+  EXPECT_EQ(jingles(), 1);
+  advance(3);
+  EXPECT_EQ(jingles(), 1);
+
+  Engine::get().replaceScene(PlayArea_6::scene());
+  advance(5);
+  EXPECT_EQ(jingles(), 1);
 }
 
 }  // namespace

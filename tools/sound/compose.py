@@ -269,6 +269,11 @@ def main():
         print(LOOP)
     else:
         data = pop()
+    write_raw(path, data)
+
+
+def write_raw(path, data):
+    """Writes an array of floats as the raw little-endian samples sox reads."""
     if sys.byteorder != "little":
         data.byteswap()
     with open(path, "wb") as f:

@@ -20,10 +20,11 @@ import wave
 
 # The LAME tag sits in the first frame. Offsets are from its "LAME" mark:
 # delay and padding are two 12-bit numbers in 3 bytes at 21, and the tag
-# ends with a CRC-16 of the frame's first 190 bytes.
+# ends with a CRC-16 of the frame up to the CRC itself (190 bytes in a stereo
+# file; a mono frame's side information is 15 bytes shorter, and so is that).
 DELAY_AT = 21
 CRC_AT = 34
-CRC_SPAN = 190
+SEARCH_SPAN = 190
 
 
 def crc16(data):
@@ -53,8 +54,9 @@ def trim(path, n):
         data = bytearray(f.read())
     if data[:2] != b"\xff\xfb":
         sys.exit("gapless: expected an MPEG-1 layer III file with no ID3 tag in front")
-    lame = data.find(b"LAME", 0, CRC_SPAN)
-    if lame < 0 or lame + CRC_AT != CRC_SPAN or crc16(data[:CRC_SPAN]) != int.from_bytes(data[CRC_SPAN:CRC_SPAN + 2], "big"):
+    lame = data.find(b"LAME", 0, SEARCH_SPAN)
+    crc_span = lame + CRC_AT
+    if lame < 0 or crc16(data[:crc_span]) != int.from_bytes(data[crc_span:crc_span + 2], "big"):
         sys.exit("gapless: no intact LAME tag in the first frame")
     b = data[lame + DELAY_AT: lame + DELAY_AT + 3]
     delay = (b[0] << 4) | (b[1] >> 4)
@@ -66,7 +68,7 @@ def trim(path, n):
     data[lame + DELAY_AT: lame + DELAY_AT + 3] = bytes(
         [delay >> 4, ((delay & 0x0F) << 4) | (padding >> 8), padding & 0xFF]
     )
-    data[CRC_SPAN:CRC_SPAN + 2] = crc16(data[:CRC_SPAN]).to_bytes(2, "big")
+    data[crc_span:crc_span + 2] = crc16(data[:crc_span]).to_bytes(2, "big")
     tmp = path + ".tmp"
     with open(tmp, "wb") as f:
         f.write(data)

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Makes the game's two sounds from scratch, the same bytes on every run:
+# Makes the game's sounds from scratch, the same bytes on every run:
 #   assets/mainbg.mp3        the background tune, one seamless loop of 16 bars
 #   assets/Button_Click.mp3  the soft pop every button and pick-up plays
+#   assets/sfx/*.mp3         the answer to each action (effects.py lists them;
+#                            whisk_loop.mp3 is a seamless loop)
+# and checks their balance (check_levels.py): effects clear of full scale, and
+# standing over the music.
 # Usage: bash tools/sound/make_sounds.sh
 # Needs Debian's python3, sox and lame (tools/install-deps.sh --tools).
 set -euo pipefail
@@ -22,13 +26,14 @@ sox=(sox -R -D -V1)
 # exactly the samples we encoded.
 lame=(lame --quiet --noreplaygain -q 2)
 
-# The tune. compose.py prints the loop length in samples. The reverb needs to
+# The tune sits under the effects: its peak 11 dB under full scale, its
+# average well under the loudest moment of every effect. compose.py prints the loop length in samples. The reverb needs to
 # hear the loop's own end before its start, so it runs over three copies and
 # only the middle one is kept: that copy begins with the tail the previous
 # round left, exactly as it will sound when the player wraps around.
 loop=$(/usr/bin/python3 "$here/compose.py" tune "$work/tune.f32")
 "${sox[@]}" "${raw_stereo[@]}" "$work/tune.f32" -b 16 "$work/tune.wav" \
-  repeat 2 reverb 28 60 55 80 8 -5 trim "${loop}s" "${loop}s" gain -n -3
+  repeat 2 reverb 28 60 55 80 8 -5 trim "${loop}s" "${loop}s" gain -n -11
 got=$(soxi -s "$work/tune.wav")
 if [[ "$got" != "$loop" ]]; then
   echo "make_sounds: loop is $got samples, expected $loop" >&2
@@ -47,10 +52,37 @@ wrap=1728
 "${sox[@]}" "${raw_mono[@]}" "$work/pop.f32" -b 16 "$work/pop.wav" gain -n -4
 "${lame[@]}" -b 128 -m m "$work/pop.wav" "$work/Button_Click.mp3"
 
-# Replace each sound whole, never leave a half-written one behind.
-mkdir -p "$assets"
-for f in mainbg.mp3 Button_Click.mp3; do
-  cp "$work/$f" "$assets/.$f.tmp"
-  mv -f "$assets/.$f.tmp" "$assets/$f"
+# The effects: each is normalised by effects.py, then set to its own peak
+# level here (a tick of the freezer is quieter than a bite), with its top
+# rolled off a little more. 64 kbit/s mono is transparent for such short,
+# soft sounds and keeps each file small.
+declare -A level=([tick]=-11 [title_wiggle]=-9 [sugar]=-6 [whisk_loop]=-8 [sparkle]=-8 [jingle]=-5 [juice]=-6 [pour_cream]=-6
+  [pour_juice]=-6 [pour_milk]=-6 [pour_vanilla]=-6 [mould_fill]=-6 [scoop]=-6 [topping]=-6)
+effects=()
+mkdir -p "$work/sfx"
+for name in $(/usr/bin/python3 "$here/effects.py" list); do
+  /usr/bin/python3 "$here/effects.py" "$name" "$work/$name.f32"
+  "${sox[@]}" "${raw_mono[@]}" "$work/$name.f32" -b 16 "$work/$name.wav" gain -n "${level[$name]:--4}"
+  if [[ "$name" == *_loop ]]; then
+    # The whisk plays round and round while the child stirs: a loop like the tune's.
+    /usr/bin/python3 "$here/gapless.py" wrap "$work/$name.wav" "$work/${name}_wrapped.wav" "$wrap"
+    "${lame[@]}" -b 64 -m m "$work/${name}_wrapped.wav" "$work/sfx/$name.mp3"
+    /usr/bin/python3 "$here/gapless.py" trim "$work/sfx/$name.mp3" "$wrap"
+  else
+    "${lame[@]}" -b 64 -m m "$work/$name.wav" "$work/sfx/$name.mp3"
+  fi
+  effects+=("sfx/$name.mp3")
 done
-echo "made assets/mainbg.mp3 ($loop samples) and assets/Button_Click.mp3"
+/usr/bin/python3 "$here/check_levels.py" "$work/mainbg.mp3" "${effects[@]/#/$work/}"
+
+# Replace each sound whole, never leave a half-written one behind.
+mkdir -p "$assets/sfx"
+for f in mainbg.mp3 Button_Click.mp3 "${effects[@]}"; do
+  cp "$work/$f" "$assets/$f.tmp"
+  mv -f "$assets/$f.tmp" "$assets/$f"
+done
+# An effect that is no longer made goes too.
+for old in "$assets"/sfx/*.mp3; do
+  [[ " ${effects[*]} " == *" sfx/$(basename "$old") "* ]] || rm -f "$old"
+done
+echo "made assets/mainbg.mp3 ($loop samples), assets/Button_Click.mp3 and ${#effects[@]} effects in assets/sfx/"
