@@ -1,9 +1,13 @@
 """Remakes every picture of the game into assets/, the same bytes on every run.
 
     /usr/bin/python3 tools/art/make_all.py [--out DIR]
+
+Into assets/, it then refreshes the README's strip of screens (tools/readme_strip.py)
+when the game is built, since the strip shows these pictures.
 """
 
 import os
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # keep tools/ free of caches
@@ -33,6 +37,13 @@ def main():
     for m in MODULES:
         m.make()
         print("made", m.__name__)
+    if len(sys.argv) == 1:
+        root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+        if os.path.exists(os.path.join(root, "build", "release", "glacette")):
+            subprocess.run([sys.executable, os.path.join(root, "tools", "readme_strip.py")], check=True,
+                           stderr=subprocess.DEVNULL)
+        else:
+            print("the README's strip is not refreshed until the game is built: tools/readme_strip.py")
 
 
 if __name__ == "__main__":
