@@ -80,3 +80,22 @@ if(GLACETTE_SANITIZE)
   list(APPEND _glacette_jvm_env "SANITIZER_RUNTIME=${_glacette_asan}")
 endif()
 set_tests_properties(jvm_host_plays_the_library PROPERTIES ENVIRONMENT "${_glacette_jvm_env}")
+
+# The Android activity compiled against a stand-in of the Android API
+# (tests/android-api): no SDK can be installed here, but its Java is checked.
+file(GLOB_RECURSE _glacette_android_java CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/android/app/src/main/java/*.java ${CMAKE_CURRENT_SOURCE_DIR}/tests/android-api/*.java)
+set(_glacette_android_stamp ${CMAKE_CURRENT_BINARY_DIR}/android-java.stamp)
+add_custom_command(
+  OUTPUT ${_glacette_android_stamp}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_CURRENT_BINARY_DIR}/android-java
+  COMMAND ${Java_JAVAC_EXECUTABLE} -encoding UTF-8 -Xlint:all -Werror -d ${CMAKE_CURRENT_BINARY_DIR}/android-java
+    ${_glacette_android_java}
+  COMMAND ${CMAKE_COMMAND} -E touch ${_glacette_android_stamp}
+  DEPENDS ${_glacette_android_java}
+  COMMENT "Compile-checking the Android activity against the stand-in Android API"
+  VERBATIM)
+add_custom_target(android_java_check ALL DEPENDS ${_glacette_android_stamp})
+
+add_test(NAME android_plain_java_helpers
+  COMMAND ${Java_JAVA_EXECUTABLE} -cp ${GLACETTE_JAVA_CLASSES} com.glacette.test.AndroidHelpersTest)

@@ -1,0 +1,7 @@
+package android.graphics;
+
+public class Canvas {
+  public void drawColor(int color) {}
+  public void drawBitmap(Bitmap bitmap, Rect src, RectF dst, Paint paint) {}
+  public void drawBitmap(Bitmap bitmap, Rect src, Rect dst, Paint paint) {}
+}

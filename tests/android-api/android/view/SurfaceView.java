@@ -1,0 +1,6 @@
+package android.view;
+
+public class SurfaceView extends View {
+  public SurfaceView(android.content.Context context) { super(context); }
+  public SurfaceHolder getHolder() { return null; }
+}
