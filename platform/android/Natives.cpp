@@ -5,6 +5,7 @@
 // would race the frame that is running.
 #include <jni.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <utility>
@@ -27,16 +28,19 @@ using android_face::TouchPhase;
 // More fingers than any screen reports in one event means a broken caller.
 constexpr jsize kMostFingers = 64;
 
-std::thread::id gGameThread;
+// The thread that started the running game; none before start and after stop.
+// Read by every thread that calls in, so that a wrong one is told apart safely.
+std::atomic<std::thread::id> gGameThread;
 
 // True on the game's thread; otherwise one log line and false. Before start
 // there is no game's thread, and nothing to obey.
 bool onGameThread(const char* native) {
-  if (!NativeGame::get().started()) {
+  const std::thread::id game = gGameThread.load();
+  if (game == std::thread::id{}) {
     engine::log("android: %s before the game was started; ignored", native);
     return false;
   }
-  if (std::this_thread::get_id() != gGameThread) {
+  if (std::this_thread::get_id() != game) {
     engine::log("android: %s called off the game's thread; ignored", native);
     return false;
   }
@@ -53,14 +57,15 @@ std::string stringFrom(JNIEnv* env, jstring s) {
 }
 
 jboolean nativeStart(JNIEnv* env, jclass, jstring assets, jstring writable, jint width, jint height) {
-  NativeGame& game = NativeGame::get();
-  if (game.started()) {
+  // The caller claims the game for its thread, or finds it taken.
+  std::thread::id none;
+  if (!gGameThread.compare_exchange_strong(none, std::this_thread::get_id())) {
     engine::log("android: nativeStart while the game runs; ignored");
     return JNI_FALSE;
   }
-  if (!game.start(stringFrom(env, assets), stringFrom(env, writable), width, height)) return JNI_FALSE;
-  gGameThread = std::this_thread::get_id();
-  return JNI_TRUE;
+  if (NativeGame::get().start(stringFrom(env, assets), stringFrom(env, writable), width, height)) return JNI_TRUE;
+  gGameThread.store(std::thread::id{});
+  return JNI_FALSE;
 }
 
 jboolean nativeFrame(JNIEnv*, jclass, jdouble seconds) {
@@ -114,7 +119,7 @@ void nativeResume(JNIEnv*, jclass) {
 void nativeStop(JNIEnv*, jclass) {
   if (!onGameThread("nativeStop")) return;
   NativeGame::get().stop();
-  gGameThread = {};
+  gGameThread.store(std::thread::id{});
 }
 
 jboolean nativeReadPixels(JNIEnv* env, jclass, jobject buffer) {
