@@ -39,7 +39,6 @@ class NativeGame {
   // Launches the game in a view of width x height pixels; false (and a log line)
   // when the folders or the size are unusable or the launch is refused.
   bool start(const std::string& assetFolder, const std::string& writableFolder, int width, int height);
-  bool started() const { return started_; }
   // One frame, `seconds` after the last one; false once the game has ended.
   bool frame(double seconds);
   // Several fingers at once: ids and view pixels.
