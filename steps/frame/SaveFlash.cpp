@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Screen.h"
+#include "app/Sounds.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -35,6 +36,7 @@ class SaveFlash : public Sprite {
       // Written during the frame before: the flash begins with this one.
       elapsed = 0;
       setVisible(true);
+      sfx::play(sfx::kShutter);
     }
     elapsed += dt;
     float level = elapsed < kRiseSeconds ? elapsed / kRiseSeconds

@@ -1,6 +1,6 @@
 // A picture kept is answered with a camera's flash: a brief white over the whole
-// screen, once the picture's file is known to be written. A write that fails shows
-// nothing new (the write itself has logged why).
+// screen and the shutter's sound, once the picture's file is known to be written.
+// A write that fails shows nothing new (the write itself has logged why).
 #pragma once
 
 #include <memory>

@@ -132,7 +132,6 @@ void PlayArea_8::handOver(Sprite* button, void (*hostCall)()) {
   setToucheOff(kInputBackAfterHandOver);
   clickPhoto();
   buttonClickAction(button);
-  sfx::play(sfx::kShutter);
   // The host reads the keepsake by name; the engine writes it when this frame is drawn.
   hostCall();
   flashWhenWritten(this, keepsakeWrite_);

@@ -332,6 +332,7 @@ TEST_F(Eating, AWrittenKeepsakeFlashesAndAFailedOneShowsNothingNew) {
   advance(1.0 / 60);  // drawn, then written
   advance(1.0 / 60);
   EXPECT_GT(changed(still, drawnFrame()), 100000) << "the flash covers the screen";
+  EXPECT_EQ(count("sound effect sfx/shutter.mp3"), 1) << "with the camera's sound";
   PixelData keepsakeNow = keepsake();
   EXPECT_EQ(at(keepsakeNow.pixels.data(), 480, 540), kMagenta) << "and is not in the keepsake";
   advance(0.5);
@@ -352,6 +353,7 @@ TEST_F(Eating, AWrittenKeepsakeFlashesAndAFailedOneShowsNothingNew) {
     advance(1.0 / 60);
     EXPECT_EQ(changed(still, drawnFrame()), 0) << "frame " << i << " after a failed write";
   }
+  EXPECT_EQ(count("sound effect sfx/shutter.mp3"), 1) << "and no sound";
 }
 
 TEST_F(Eating, HomeAsksForTheInterstitialAtOnceAndCrossFadesToTheTitle) {
