@@ -197,7 +197,10 @@ bool StepFrame::nextButtonBranch(Vec2 p) {
 }
 
 void StepFrame::onKeyReleased(KeyCode code) {
-  if (code == KeyCode::Back) leave(TransitionKind::SlideInFromTop, &LevelScreen::scene);
+  if (code != KeyCode::Back) return;
+  // The flavour screen has no banner: a step's words would only puzzle there.
+  if (!leaving_) AudioEngine::get().stopVoice();
+  leave(TransitionKind::SlideInFromTop, &LevelScreen::scene);
 }
 
 // --- leaving, input, feedback ------------------------------------------------------------

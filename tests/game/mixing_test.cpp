@@ -573,13 +573,14 @@ TEST_F(MixingSounds, TheWhiskSoundsWhileTheMixTurnsAndNeverLonger) {
   EXPECT_EQ(played(kWhiskStop), 3);
   up(kOverMix.x, kOverMix.y);
 
-  // Left by the back key mid-stir, the step takes its whisk with it.
+  // Left by the back key mid-stir, the step takes its whisk and its voice with it.
   toStir();
   holdBeaterOverMix();
   key();
   advance(0.6);
   EXPECT_EQ(layer<P>(), nullptr);
   EXPECT_EQ(played(kWhisk), played(kWhiskStop));
+  EXPECT_EQ(played("voice stop"), 1) << "and its words";
 }
 
 TEST_F(MixingSounds, TheBannerSpeaksWhenItsWordsShowAndWhenATapOnItDoesNothingElse) {
