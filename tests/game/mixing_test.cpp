@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,39 @@ TEST_F(Mixing, TheSwitchLightsTheStoveOnceAndCallsTheBeater) {
     EXPECT_EQ(step->stoveSwitch->getPosition(), l.after) << "a second tap does nothing";
     advance(1.0);
     expectAt(step->eggBeater->getPosition(), {443.901215f, 518.988525f});
+  }
+}
+
+// When the banner asks for the switch, the switch drawn on the stove shows whole, with
+// the banner fully in, for every flavour, and all of it lies where a tap switches it on.
+TEST_F(Mixing, TheDrawnSwitchShowsWholeAboveTheBannerInsideItsTapArea) {
+  const Vec2 drawn{526.765137f, 199.5f};
+  constexpr float kRadius = 24;  // the switch with its rim
+  for (int level = 1; level <= 5; ++level) {
+    SCOPED_TRACE(level);
+    Engine::get().reset();
+    isIPhone5 = false;
+    current_level = level;
+    toStove();
+    advance(3.2);  // the banner has faded in again with its new text
+    ASSERT_EQ(step->instructionBanner->getOpacity(), 255);
+    Rect area = step->stoveSwitch->getBoundingBox();
+    const std::vector<uint32_t> shown = drawnFrame();
+    step->instructionBanner->setVisible(false);
+    const std::vector<uint32_t> bare = drawnFrame();
+    step->instructionBanner->setVisible(true);
+    int disc = 0, inside = 0, covered = 0;
+    for (int y = static_cast<int>(drawn.y - kRadius); y <= drawn.y + kRadius; ++y)
+      for (int x = static_cast<int>(drawn.x - kRadius); x <= drawn.x + kRadius; ++x) {
+        if (std::hypot(x + 0.5f - drawn.x, y + 0.5f - drawn.y) > kRadius) continue;
+        ++disc;
+        inside += area.containsPoint({x + 0.5f, y + 0.5f});
+        covered += shown[(1023 - y) * 768 + x] != bare[(1023 - y) * 768 + x];
+      }
+    EXPECT_EQ(inside, disc) << "every bit of the switch takes the tap";
+    EXPECT_EQ(covered, 0) << "the banner covers none of it";
+    tapAt(drawn);
+    EXPECT_EQ(step->stoveSwitch->getTag(), P::kUsed);
   }
 }
 
