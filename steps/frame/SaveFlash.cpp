@@ -39,8 +39,8 @@ class SaveFlash : public Sprite {
       sfx::play(sfx::kShutter);
     }
     elapsed += dt;
-    float level = elapsed < kRiseSeconds ? elapsed / kRiseSeconds
-                                         : 1 - std::min(1.0f, (elapsed - kRiseSeconds) / kFallSeconds);
+    float level =
+        elapsed < kRiseSeconds ? elapsed / kRiseSeconds : 1 - std::min(1.0f, (elapsed - kRiseSeconds) / kFallSeconds);
     setOpacity(static_cast<uint8_t>(kBrightest * level));
     if (elapsed >= kRiseSeconds + kFallSeconds) {
       setVisible(false);

@@ -31,7 +31,9 @@ constexpr uint8_t kCarriedOpacity = 150;  // the carried copy is faint: it is no
 // "hint_hand.png" points up and to the left; its fingertip is this point of the picture.
 constexpr Vec2 kFingertip{0.25f, 0.95f};
 
-float legSeconds(Vec2 a, Vec2 b) { return std::max(kShortestLeg, std::hypot(b.x - a.x, b.y - a.y) / kHandSpeed); }
+float legSeconds(Vec2 a, Vec2 b) {
+  return std::max(kShortestLeg, std::hypot(b.x - a.x, b.y - a.y) / kHandSpeed);
+}
 
 float dragSeconds(const std::vector<Vec2>& path) {
   float moving = 0;
@@ -41,7 +43,9 @@ float dragSeconds(const std::vector<Vec2>& path) {
   return 2 * kFadeSeconds + presses + moving;
 }
 
-float smooth(float u) { return u * u * (3 - 2 * u); }
+float smooth(float u) {
+  return u * u * (3 - 2 * u);
+}
 
 bool visibleUpward(const Node* n) {
   for (; n; n = n->getParent())
@@ -250,10 +254,10 @@ void StepHint::drawDrag(float t) {
   if (ghost_->isVisible()) {
     // The carried copy hangs from the fingertip as the real one does while dragged.
     Node* n = shownTarget_.node;
-    Vec2 at = convertToNodeSpace(n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition())
-                                                : n->getPosition());
-    ghost_->placement = Affine::translation(tip.x - at.x, tip.y - at.y) * worldToNodeTransform() *
-                        n->nodeToWorldTransform();
+    Vec2 at =
+        convertToNodeSpace(n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition());
+    ghost_->placement =
+        Affine::translation(tip.x - at.x, tip.y - at.y) * worldToNodeTransform() * n->nodeToWorldTransform();
     ghost_->alpha = static_cast<uint8_t>(kCarriedOpacity * shown);
   }
 }

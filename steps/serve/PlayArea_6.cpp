@@ -35,7 +35,8 @@ HintTarget scoopingHint(const PlayArea_6& s, int& bowlWhenOpened) {
     if (bowlWhenOpened == 0) bowlWhenOpened = used_bowl;
     if (used_bowl == bowlWhenOpened)
       for (size_t k = 0; k < s.bowlThumbs.size(); ++k)
-        if (static_cast<int>(k) + 1 != used_bowl && wholeOnScreen(s.bowlThumbs[k])) return HintTarget::tap(s.bowlThumbs[k]);
+        if (static_cast<int>(k) + 1 != used_bowl && wholeOnScreen(s.bowlThumbs[k]))
+          return HintTarget::tap(s.bowlThumbs[k]);
   }
   if (s.scoopCount < kScoopsForAFullBowl && s.spoonHeld == 0 && s.spoonSprite->getNumberOfRunningActions() == 0) {
     // The finger stands where the scoop it carries comes to the dessert, then the bowl's middle.

@@ -83,16 +83,28 @@ TEST_F(Hints, AfterFiveStillSecondsTheNextThingShowsItselfAndNothingOfTheStepCha
   const std::vector<Case> cases = {
       {"juicer button", [](Hints& t) { return t.open<PlayArea_2>(2); },
        [](Node* s) { return HintTarget::tap(static_cast<PlayArea_2*>(s)->pressButton); }},
-      {"cream bottle", [](Hints& t) { auto* s = t.open<PlayArea_3>(4); advance(1.52); return s; },
+      {"cream bottle",
+       [](Hints& t) {
+         auto* s = t.open<PlayArea_3>(4);
+         advance(1.52);
+         return s;
+       },
        [](Node* s) { return HintTarget::tap(static_cast<PlayArea_3*>(s)->creamBottle); }},
-      {"jug", [](Hints& t) { auto* s = t.open<PlayArea_4>(1); advance(1.52); return s; },
+      {"jug",
+       [](Hints& t) {
+         auto* s = t.open<PlayArea_4>(1);
+         advance(1.52);
+         return s;
+       },
        [](Node* s) { return HintTarget::tap(static_cast<PlayArea_4*>(s)->baseContainer); }},
       {"spoon", [](Hints& t) { return t.open<PlayArea_6>(3); },
        [](Node* s) { return HintTarget::drag(static_cast<PlayArea_6*>(s)->spoonSprite, {}); }},
       {"topping button", [](Hints& t) { return t.open<PlayArea_7>(5); },
        [](Node* s) { return HintTarget::tap(static_cast<PlayArea_7*>(s)->chocolateButton); }},
       {"a bite", [](Hints& t) { return t.open<PlayArea_8>(2); },
-       [](Node*) { return HintTarget::handTap({384, 560}); }},
+       [](Node*) {
+         return HintTarget::handTap({384, 560});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,12 +185,12 @@ TEST_F(Hints, ProgressRestartsTheWaitAndTheHintFollowsTheStep) {
   ASSERT_EQ(hint->shown().node, step->creamBottle);
 
   // The eggs, once offered, are dragged by the hand from their place to a free place in the pan.
-  tap(510.79f, 596.86f);   // cream
-  advance(3.5);            // the glass has arrived
-  tap(510.79f, 596.86f);   // juice
+  tap(510.79f, 596.86f);  // cream
+  advance(3.5);           // the glass has arrived
+  tap(510.79f, 596.86f);  // juice
   advance(4.5);
-  tap(388.99f, 565.91f);   // sugar
-  advance(2.6);            // the eggs have arrived
+  tap(388.99f, 565.91f);  // sugar
+  advance(2.6);           // the eggs have arrived
   advance(StepHint::kIdleSeconds - 0.3);
   EXPECT_FALSE(hint->isShowing());
   advance(0.4);

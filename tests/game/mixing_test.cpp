@@ -8,8 +8,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Texture.h"
 #include "steps/cook/PlayArea_3.h"
-#include "steps/frame/StepHint.h"
 #include "steps/cook/PlayArea_4.h"
+#include "steps/frame/StepHint.h"
 #include "support/GameFixture.h"
 
 using namespace engine;
