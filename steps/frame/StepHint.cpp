@@ -166,6 +166,7 @@ void StepHint::tick(float dt) {
 
 void StepHint::begin(const HintTarget& t) {
   shownTarget_ = t;
+  held_.reset(t.node);
   showing_ = true;
   elapsed_ = 0;
   ghost_->source = dynamic_cast<Sprite*>(t.node);
@@ -182,6 +183,7 @@ void StepHint::begin(const HintTarget& t) {
 void StepHint::stop() {
   showing_ = false;
   shownTarget_ = {};
+  held_.reset();
   glow_->setVisible(false);
   hand_->setVisible(false);
   ghost_->setVisible(false);

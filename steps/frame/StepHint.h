@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/Ref.h"
 #include "engine/nodes/Sprite.h"
 
 // What the step asks for next, as the hint shows it.
@@ -70,6 +71,8 @@ class StepHint : public engine::Node {
   Finder finder_;
   HintTarget waitingFor_;
   HintTarget shownTarget_;
+  // What is shown stays alive while its copy is drawn, whatever the step does with it.
+  engine::RefPtr<engine::Node> held_;
   float idle_ = 0;
   float elapsed_ = 0;
   bool showing_ = false;
