@@ -28,6 +28,7 @@
 #include "host/DemoClass.h"
 #include "platform/desktop/DesktopHost.h"
 #include "support/EngineFixture.h"
+#include "support/FolderFixture.h"
 
 #ifdef GLACETTE_JAVA_CLASSES
 #include <jni.h>
@@ -87,10 +88,11 @@ constexpr const char* kCounting = "com/glacette/test/CountingHost";
 constexpr const char* kWithoutSave = "com/glacette/test/HostWithoutSave";
 constexpr const char* kThrowing = "com/glacette/test/ThrowingHost";
 
-class JavaHostTest : public EngineTest {
+// With a writable folder of its own, for the keepsake that save and share wait for.
+class JavaHostTest : public testing_support::FolderTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    FolderTest::SetUp();
     savedClass_ = AppActivityClassName;
     JavaVM* vm = sharedVm();
     ASSERT_NE(vm, nullptr) << "cannot start a Java VM with class path " << GLACETTE_JAVA_CLASSES;
@@ -107,7 +109,14 @@ class JavaHostTest : public EngineTest {
   void TearDown() override {
     AppActivityClassName = savedClass_;
     engine::jni::setJavaVM(nullptr);
-    EngineTest::TearDown();
+    FolderTest::TearDown();
+  }
+
+  // The keepsake as the game asks for it just before a save or share: written when the frame is drawn.
+  static void drawKeepsake() {
+    auto* canvas = engine::RenderTarget::create(4, 4);
+    canvas->clear({0, 0, 255, 255});
+    canvas->saveToFile("Image_Save.png");
   }
 
   int count(const char* cls, const char* field) { return access(cls, field, nullptr); }
@@ -159,6 +168,7 @@ TEST_F(JavaHostTest, EachOperationReachesItsStaticMethodOncePerCall) {
   };
   for (const auto& call : calls) {
     traceLines.clear();
+    drawKeepsake();
     call.operation();
     // Save and share wait for the frame that writes the keepsake.
     advance(1.0 / 60);
@@ -171,6 +181,7 @@ TEST_F(JavaHostTest, EachOperationReachesItsStaticMethodOncePerCall) {
 
 TEST_F(JavaHostTest, AHostWithoutSaveImageSkipsOnlyThatCall) {
   AppActivityClassName = kWithoutSave;
+  drawKeepsake();
   DemoClass::saveImage();
   advance(1.0 / 60);
   EXPECT_FALSE(engine::jni::hasPendingException());
@@ -180,6 +191,7 @@ TEST_F(JavaHostTest, AHostWithoutSaveImageSkipsOnlyThatCall) {
   EXPECT_EQ(hostCalls(traceLines), 0u);
 
   DemoClass::Show_Intertitial_Ad();
+  drawKeepsake();
   DemoClass::share();
   advance(1.0 / 60);
   EXPECT_EQ(count(kWithoutSave, "interstitials"), 1);
@@ -192,6 +204,7 @@ TEST_F(JavaHostTest, AMissingHostClassCallsNothing) {
   AppActivityClassName = "com/glacette/test/NoSuchHost";
   for (auto operation : {DemoClass::Show_Intertitial_Ad, DemoClass::saveImage, DemoClass::share}) {
     logLines.clear();
+    drawKeepsake();
     operation();
     advance(1.0 / 60);
     EXPECT_FALSE(engine::jni::hasPendingException());
@@ -209,9 +222,39 @@ TEST_F(JavaHostTest, AnExceptionThrownByTheHostIsClearedAndLogged) {
   ASSERT_EQ(logLines.size(), 1u);
   EXPECT_NE(logLines[0].find("no advertisement loaded"), std::string::npos) << logLines[0];
   // The VM is usable at once: the next call goes through.
+  drawKeepsake();
   DemoClass::saveImage();
   advance(1.0 / 60);
   EXPECT_EQ(count(kThrowing, "saves"), 1);
+}
+
+// A Java host copies the file the moment it is called: without this call's
+// keepsake on disk it must not be called at all, or an older picture goes out.
+TEST_F(JavaHostTest, SaveAndShareWithoutThisCallsKeepsakeCallNothing) {
+  AppActivityClassName = kCounting;
+  // An earlier keepsake is on disk, but nothing was drawn for these calls.
+  drawKeepsake();
+  advance(1.0 / 60);
+  for (auto operation : {DemoClass::saveImage, DemoClass::share}) {
+    logLines.clear();
+    operation();
+    advance(1.0 / 60);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("no keepsake picture"), std::string::npos) << logLines[0];
+  }
+  // This call's keepsake cannot be written: the writable folder lies under a file.
+  std::ofstream(dir / "file") << "not a folder";
+  engine::Files::get().setWritableFolder((dir / "file" / "data").string());
+  for (auto operation : {DemoClass::saveImage, DemoClass::share}) {
+    logLines.clear();
+    drawKeepsake();
+    operation();
+    advance(1.0 / 60);
+    EXPECT_EQ(linesWith(logLines, "could not be written"), 1u) << ::testing::PrintToString(logLines);
+  }
+  engine::Files::get().setWritableFolder((dir / "data").string());
+  EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(hostCalls(traceLines), 0u);
 }
 
 TEST_F(JavaHostTest, AThreadNotYetKnownToTheVmIsAttached) {
