@@ -94,6 +94,17 @@ def filling(fl):
     fill(c, lambda cc: cc.rectangle(0, FILL_TOP, FILL_W, FILL_H + 10),
          vgrad(top, CAVITY_FLOOR, lighten(p.base, 0.25), p.base, darken(p.base, 0.12)))
     desserts.bits(c, fl, shape, 0, top + 10, FILL_W, CAVITY_FLOOR, 30, "fill")
+    # set hard against the cold glass: a pale frosted skin along the walls and the floor
+    c.save()
+    c.set_line_width(14)
+    shape(c)
+    c.set_source_rgba(0.93, 0.98, 1.0, 0.45)
+    c.stroke()
+    c.set_line_width(6)
+    shape(c)
+    c.set_source_rgba(1, 1, 1, 0.5)
+    c.stroke()
+    c.restore()
     # the glass wall in front: one long glint
     stroke(c, lambda cc: (cc.move_to(38, top + 20), cc.curve_to(40, top + 60, 52, CAVITY_FLOOR - 20, 70, CAVITY_FLOOR - 6)),
            alpha(WHITE, 0.6), 6)
