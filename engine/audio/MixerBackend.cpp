@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/system/Log.h"
@@ -17,10 +18,27 @@ constexpr int kVoiceChannel = 0;
 constexpr int kBufferFrames = 1024;
 // The music under a voice: about 10 dB down, so the words stand clear and the tune goes on.
 constexpr int kDuckedMusicVolume = MIX_MAX_VOLUME * 32 / 100;
+// The music's volume moves this much per buffer (23 ms), so it goes down or comes
+// back over about 130 ms: a sudden step of the tune's level would click.
+constexpr int kDuckStep = 16;
 
-// SDL_mixer calls this on its own thread, with the mixer locked (the lock is recursive).
+// Where the music's volume is heading; set from the game's thread and the mixer's.
+std::atomic<int> musicTarget{MIX_MAX_VOLUME};
+// Where it is; the mixer's thread only.
+int musicNow = MIX_MAX_VOLUME;
+
+// SDL_mixer calls both on its own thread, with the mixer locked (the lock is recursive).
 void channelFinished(int channel) {
-  if (channel == kVoiceChannel) Mix_VolumeMusic(MIX_MAX_VOLUME);
+  if (channel == kVoiceChannel) musicTarget = MIX_MAX_VOLUME;
+}
+
+// Called after every buffer is mixed; it leaves the sound alone and steps the
+// music's volume for the next buffer.
+void rampMusic(void*, Uint8*, int) {
+  int target = musicTarget;
+  if (musicNow == target) return;
+  musicNow = musicNow < target ? std::min(target, musicNow + kDuckStep) : std::max(target, musicNow - kDuckStep);
+  Mix_VolumeMusic(musicNow);
 }
 }  // namespace
 
@@ -41,7 +59,10 @@ bool MixerBackend::open() {
   }
   Mix_AllocateChannels(kChannels);
   Mix_ReserveChannels(kVoiceChannel + 1);
+  musicTarget = musicNow = MIX_MAX_VOLUME;
+  Mix_VolumeMusic(MIX_MAX_VOLUME);
   Mix_ChannelFinished(channelFinished);
+  Mix_SetPostMix(rampMusic, nullptr);
   device_ = Device::Open;
   return true;
 }
@@ -49,6 +70,7 @@ bool MixerBackend::open() {
 MixerBackend::~MixerBackend() {
   if (device_ != Device::Open) return;
   Mix_ChannelFinished(nullptr);
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
   for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
@@ -175,7 +197,7 @@ void MixerBackend::playVoice(const std::string& name, const std::string& path) {
     return;
   }
   Mix_Volume(kVoiceChannel, MIX_MAX_VOLUME);
-  Mix_VolumeMusic(kDuckedMusicVolume);
+  musicTarget = kDuckedMusicVolume;
 }
 
 void MixerBackend::stopVoice() {

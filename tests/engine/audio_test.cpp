@@ -205,21 +205,29 @@ TEST_F(Audio, TheMixerPlaysIntoTheDummyDriver) {
   }
 }
 
-// The dummy driver plays in real time, so the line's end comes by itself.
+// The dummy driver plays in real time, so the duck and the line's end come by themselves.
 TEST_F(Audio, TheMusicDucksWhileAVoicePlaysAndComesBackAfter) {
   useMixerWithDriver("dummy");
   AudioEngine& a = AudioEngine::get();
   a.playBackgroundMusic("mainbg.mp3", true);
   ASSERT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
-  a.playVoice("Button_Click.mp3");
-  EXPECT_LT(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
-  for (int i = 0; i < 200 && Mix_VolumeMusic(-1) != MIX_MAX_VOLUME; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME) << "the music comes back when the line ends";
+  auto waitFor = [](auto done) {
+    for (int i = 0; i < 300 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+  };
+  std::vector<int> seen;
+  a.playVoice("voice/tap_to_eat.mp3");  // a short line, long enough to be heard ducking under
+  EXPECT_TRUE(waitFor([&] {
+    int v = Mix_VolumeMusic(-1);
+    if (seen.empty() || seen.back() != v) seen.push_back(v);
+    return v < MIX_MAX_VOLUME / 2;
+  })) << "the music goes down under the voice";
+  EXPECT_GT(seen.size(), 2u) << "in steps, not at once";
+  EXPECT_TRUE(waitFor([] { return Mix_VolumeMusic(-1) == MIX_MAX_VOLUME; })) << "and comes back when the line ends";
 
   a.playVoice("Button_Click.mp3");
   a.stopVoice();
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME) << "and when it is stopped";
+  EXPECT_TRUE(waitFor([] { return Mix_VolumeMusic(-1) == MIX_MAX_VOLUME; })) << "and when it is stopped";
 }
 
 TEST_F(Audio, TheMixerWithoutADeviceLogsOnceAndActsSilent) {

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks the balance of the game's sounds, as the player will hear them.
 
-  check_levels.py MUSIC.mp3 EFFECT.mp3 ...
+  check_levels.py MUSIC.mp3 EFFECT.mp3 ... [A.mp3+B.mp3+... ...]
 
 Decodes each file with sox and prints, per file: its length, its size, its
 peak, and its loudness (the RMS of its loudest 50 ms for an effect; of the
@@ -11,7 +11,9 @@ whole tune for the music), all in dB below full scale. Exits 1 unless:
   every effect's loudest moment stands at least 3 dB over the music's average
     (an effect answers the finger over the tune, never drowned by it),
   the music peaks under the loudest effect,
-  every effect file is under 40 KB and at most 3.5 s long (short, and light to ship).
+  every effect file is under 40 KB and at most 3.5 s long (short, and light to ship),
+  sounds the game starts together (an argument joining them with "+", as the
+    button click and the pour it sets off) never clip, even over the music's peak.
 """
 
 import array
@@ -65,7 +67,15 @@ def main():
           f"  average {music_rms:6.1f} dB")
     failures = []
     loudest_peak = -200.0
-    for path in sys.argv[2:]:
+    for group in (a for a in sys.argv[2:] if "+" in a):
+        parts = [decode(p) for p in group.split("+")]
+        together = [sum(p[i] for p in parts if i < len(p)) for i in range(max(len(p) for p in parts))]
+        worst = db(max(abs(x) for x in together) + 10 ** (music_peak / 20))
+        names = " + ".join(os.path.basename(p) for p in group.split("+"))
+        print(f"{names:60} together over the music's peak {worst:6.1f} dB")
+        if worst > 0:
+            failures.append(f"{names} together clip over the music")
+    for path in (a for a in sys.argv[2:] if "+" not in a):
         a = decode(path)
         name = os.path.basename(path)
         seconds = len(a) / RATE

@@ -167,24 +167,30 @@ def swap(rng):
 
 def juicer_press(rng):
     """The juicer's button goes down: a soft plastic clunk."""
-    out = glide(150, 95, 0.18, 0.05, 0.9, ((1, 1.0), (2, 0.3), (3, 0.1)))
-    mix(out, tap(1400, 0.04, rng, 2.5, 0.6))
-    return mix(out, tap(700, 0.06, rng, 3.0, 0.4), 0.05)
+    out = silence(AFTER_CLICK)
+    mix(out, glide(150, 95, 0.18, 0.05, 0.9, ((1, 1.0), (2, 0.3), (3, 0.1))), AFTER_CLICK)
+    mix(out, tap(1400, 0.04, rng, 2.5, 0.6), AFTER_CLICK)
+    return mix(out, tap(700, 0.06, rng, 3.0, 0.4), AFTER_CLICK + 0.05)
 
 
 def juice(rng):
     """Fruit squeezed: a wet squish and juice running into the glass for two seconds."""
     out = silence(2.2)
-    mix(out, stream(2.0, rng, 500, 2500, 0.35, 5.0), 0.1)
+    mix(out, stream(2.0, rng, 500, 2500, 0.35, 5.0), 0.2)
     bubbles(out, rng, 0.1, 1.9, 22, 2.6, 0.35)
     squish = biquad(noise(0.25, rng), "low", 900)
-    return mix(out, envelope(decay(squish, 0.08), 0.01, 0.1), 0.0, 0.6)
+    return mix(out, envelope(decay(squish, 0.08), 0.01, 0.1), AFTER_CLICK + 0.08, 0.6)
+
+
+# Sounds that the button's click starts with them begin this much later, as the
+# object answers the finger: the two transients never stack.
+AFTER_CLICK = 0.12
 
 
 def pour(rng, seconds, low, high, amp, bubble_rate, radius, clink="A6"):
     """A bottle tips (a small glass clink), then its stream runs from half a second on."""
     out = silence(seconds + 0.6)
-    mix(out, note(clink, 0.25, GLASS))
+    mix(out, note(clink, 0.25, GLASS), AFTER_CLICK)
     mix(out, stream(seconds, rng, low, high, amp), 0.5)
     bubbles(out, rng, 0.55, seconds - 0.2, bubble_rate, radius, 0.3)
     return out
@@ -205,7 +211,7 @@ def pour_milk(rng):
 def pour_vanilla(rng):
     """A few drops of vanilla: single plinks, no stream."""
     out = silence(1.7)
-    mix(out, note("B6", 0.22, GLASS))
+    mix(out, note("B6", 0.22, GLASS), AFTER_CLICK)
     t = 0.55
     for r in (3.0, 2.6, 3.3, 2.8, 3.1, 2.5, 2.9):
         mix(out, bubble(r, 0.7), t)
@@ -238,9 +244,9 @@ def egg_crack(rng):
 def stove_on(rng):
     """The switch clicks and the hob answers with two friendly beeps."""
     out = silence(0.8)
-    mix(out, tap(2200, 0.03, rng, 2.0, 0.7))
-    mix(out, note("E6", 0.35, BOX), 0.12)
-    return mix(out, note("A6", 0.35, BOX), 0.3)
+    mix(out, tap(2200, 0.03, rng, 2.0, 0.7), AFTER_CLICK)
+    mix(out, note("E6", 0.35, BOX), AFTER_CLICK + 0.12)
+    return mix(out, note("A6", 0.35, BOX), AFTER_CLICK + 0.3)
 
 
 WHISK_ROUND = 0.45  # one turn of the beater's handle
@@ -291,8 +297,9 @@ def freezer_done(rng):
 
 def bowl_change(rng):
     """A new bowl set down: a round ceramic clink."""
-    out = struck(1250, 0.5, [(1.0, 1.0, 0.18), (2.7, 0.35, 0.07), (5.1, 0.12, 0.03)], 0.002, 0.03)
-    return mix(out, tap(600, 0.05, rng, 2.0, 0.4))
+    out = silence(AFTER_CLICK)
+    mix(out, struck(1250, 0.5, [(1.0, 1.0, 0.18), (2.7, 0.35, 0.07), (5.1, 0.12, 0.03)], 0.002, 0.03), AFTER_CLICK)
+    return mix(out, tap(600, 0.05, rng, 2.0, 0.4), AFTER_CLICK)
 
 
 def scoop(rng):
@@ -312,8 +319,9 @@ def scoop_drop(rng):
 
 def topping(rng):
     """A topping lands on the dessert: a light pat and a tiny ping."""
-    out = tap(1100, 0.05, rng, 2.5, 0.7)
-    return mix(out, note("E7", 0.12, GLASS), 0.01)
+    out = silence(AFTER_CLICK)
+    mix(out, tap(1100, 0.05, rng, 2.5, 0.7), AFTER_CLICK)
+    return mix(out, note("E7", 0.12, GLASS), AFTER_CLICK + 0.01)
 
 
 def bite(rng):

@@ -56,8 +56,16 @@ wrap=1728
 # level here (a tick of the freezer is quieter than a bite), with its top
 # rolled off a little more. 64 kbit/s mono is transparent for such short,
 # soft sounds and keeps each file small.
-declare -A level=([tick]=-11 [title_wiggle]=-9 [sugar]=-6 [whisk_loop]=-8 [sparkle]=-8 [jingle]=-5 [juice]=-6 [pour_cream]=-6
-  [pour_juice]=-6 [pour_milk]=-6 [pour_vanilla]=-6 [mould_fill]=-6 [scoop]=-6 [topping]=-6)
+# Those that start with the button's click are lower, so the two never clip
+# together, even over the tune's loudest moment.
+declare -A level=([tick]=-11 [title_wiggle]=-9 [whisk_loop]=-9 [sparkle]=-10 [jingle]=-5 [scoop]=-6
+  [juicer_press]=-6 [juice]=-8 [pour_cream]=-7 [pour_juice]=-7 [sugar]=-7 [pour_milk]=-7 [pour_vanilla]=-7
+  [stove_on]=-6 [mould_fill]=-7 [bowl_change]=-6 [topping]=-7 [egg_crack]=-5)
+# What the game starts in one frame, for the check.
+together=(Button_Click.mp3+sfx/juicer_press.mp3+sfx/juice.mp3 sfx/bite.mp3+sfx/sparkle.mp3)
+for name in pour_cream pour_juice sugar pour_milk pour_vanilla stove_on mould_fill bowl_change topping whisk_loop; do
+  together+=("Button_Click.mp3+sfx/$name.mp3")
+done
 effects=()
 mkdir -p "$work/sfx"
 for name in $(/usr/bin/python3 "$here/effects.py" list); do
@@ -73,7 +81,8 @@ for name in $(/usr/bin/python3 "$here/effects.py" list); do
   fi
   effects+=("sfx/$name.mp3")
 done
-/usr/bin/python3 "$here/check_levels.py" "$work/mainbg.mp3" "${effects[@]/#/$work/}"
+/usr/bin/python3 "$here/check_levels.py" "$work/mainbg.mp3" "${effects[@]/#/$work/}" \
+  $(for g in "${together[@]}"; do printf '%s ' "$(printf '%s' "$g" | sed "s|[^+]*|$work/&|g")"; done)
 
 # Replace each sound whole, never leave a half-written one behind.
 mkdir -p "$assets/sfx"

@@ -40,11 +40,12 @@ for text in "${texts[@]}"; do
   text2wave -eval "$here/voice.scm" "$work/$name.txt" -o "$work/$name.raw.wav"
   # Trimmed to the words (anything 45 dB under the peak at either end goes), a
   # touch of low warmth and less hiss, a short breath of silence round it, and
-  # normalised to 3 dB under full scale. 22.05 kHz mono at 40 kbit/s is clear for speech.
+  # normalised to 6 dB under full scale, where a voice over an effect and the ducked
+  # tune stays clear of clipping. 22.05 kHz mono at 40 kbit/s is clear for speech.
   "${sox[@]}" "$work/$name.raw.wav" -b 16 "$work/$name.wav" \
     highpass 70 bass +2 150 treble -3 5000 \
     silence 1 0.01 -45d reverse silence 1 0.01 -45d reverse \
-    pad 0.04 0.12 rate -v 22050 gain -n -3
+    pad 0.04 0.12 rate -v 22050 gain -n -6
   "${lame[@]}" -b 40 -m m "$work/$name.wav" "$work/$name.mp3"
   made+=("$name.mp3")
 done
