@@ -16,6 +16,7 @@ test_packages=(
   default-jdk-headless
   fonts-dejavu-core
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 tool_packages=(
   python3-cairo python3-pil sox libsox-fmt-mp3 lame mpg123 fonts-sil-andika imagemagick festival festvox-us-slt-hts

@@ -212,7 +212,7 @@ void Engine::touchesBegan(const std::vector<std::pair<int, Vec2>>& touches) {
   TouchList list;
   for (auto& [id, view] : touches) {
     // A finger that begins again without having ended starts afresh.
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](Touch* t) { return t->getId() == id; });
+    auto it = std::find_if(touches_.begin(), touches_.end(), [&, id = id](Touch* t) { return t->getId() == id; });
     if (it != touches_.end()) {
       delete *it;
       touches_.erase(it);

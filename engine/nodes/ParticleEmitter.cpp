@@ -34,7 +34,7 @@ Value readValue(const pugi::xml_node& node) {
     const char* s = node.child_value();
     char* end = nullptr;
     double d = std::strtod(s, &end);
-    if (end != s && std::isfinite(d)) {
+    if (end != s) {  // "nan" and "inf" too: the key's reader refuses them and says so
       v.kind = Value::Number;
       v.number = d;
     }
@@ -88,6 +88,20 @@ bool EmitterConfig::load(const std::string& fullPath, EmitterConfig& out) {
       log("cannot read the particle file %s: %s", fullPath.c_str(), parsed.description());
     return false;
   }
+  return read(doc, fullPath, out);
+}
+
+bool EmitterConfig::parse(const char* data, size_t size, const std::string& name, EmitterConfig& out) {
+  pugi::xml_document doc;
+  pugi::xml_parse_result parsed = doc.load_buffer(data, size);
+  if (!parsed) {
+    log("cannot read the particle file %s: %s", name.c_str(), parsed.description());
+    return false;
+  }
+  return read(doc, name, out);
+}
+
+bool EmitterConfig::read(const pugi::xml_document& doc, const std::string& fullPath, EmitterConfig& out) {
   pugi::xml_node root = doc.document_element();
   pugi::xml_node dict = std::strcmp(root.name(), "plist") == 0 ? root.first_child() : pugi::xml_node();
   while (dict && dict.type() != pugi::node_element) dict = dict.next_sibling();
@@ -97,11 +111,26 @@ bool EmitterConfig::load(const std::string& fullPath, EmitterConfig& out) {
   }
 
   EmitterConfig c;
-  auto number = [](float& field) {
-    return [&field](const Value& v) {
-      if (v.kind == Value::Number) field = static_cast<float>(v.number);
+  // Keys whose numbers were out of range (clamped) or not numbers at all (refused).
+  std::string outOfRange;
+  auto inRange = [&outOfRange](const char* key, double v, double lowest, double highest, double& kept) {
+    if (!std::isfinite(v)) {
+      outOfRange += std::string(outOfRange.empty() ? "" : ", ") + key;
+      return false;
+    }
+    kept = std::clamp(v, lowest, highest);
+    if (kept != v) outOfRange += std::string(outOfRange.empty() ? "" : ", ") + key;
+    return true;
+  };
+  // Every number has a range (assets/README.md lists them): past it, a sparkle could
+  // only overflow into NaN geometry or take the frame's whole time.
+  auto number = [&inRange](const char* key, float& field, double lowest, double highest) {
+    return [&inRange, key, &field, lowest, highest](const Value& v) {
+      double d = 0;
+      if (v.kind == Value::Number && inRange(key, v.number, lowest, highest, d)) field = static_cast<float>(d);
     };
   };
+  constexpr double kUnits = 1e4, kDegrees = 36000, kSeconds = 60, kSize = 1024;
   auto color = [](EmitterColor& field) {
     return [&field](const Value& v) {
       if (v.kind == Value::Text) parseColor(v.text, field);
@@ -118,32 +147,33 @@ bool EmitterConfig::load(const std::string& fullPath, EmitterConfig& out) {
        }},
       {"count",
        [&](const Value& v) {
-         if (v.kind == Value::Number) c.count = static_cast<int>(std::clamp(v.number, 0.0, 100000.0));
+         double d = 0;
+         if (v.kind == Value::Number && inRange("count", v.number, 0, kMaxParticles, d)) c.count = static_cast<int>(d);
        }},
       {"additive",
        [&](const Value& v) {
          if (v.kind == Value::Boolean) c.additive = v.boolean;
        }},
-      {"rate", number(c.rate)},
-      {"duration", number(c.duration)},
-      {"life", number(c.life)},
-      {"lifeVar", number(c.lifeVar)},
-      {"direction", number(c.direction)},
-      {"directionVar", number(c.directionVar)},
-      {"speed", number(c.speed)},
-      {"speedVar", number(c.speedVar)},
-      {"gravityX", number(c.gravityX)},
-      {"gravityY", number(c.gravityY)},
-      {"spreadX", number(c.spreadX)},
-      {"spreadY", number(c.spreadY)},
-      {"sizeStart", number(c.sizeStart)},
-      {"sizeStartVar", number(c.sizeStartVar)},
-      {"sizeEnd", number(c.sizeEnd)},
-      {"sizeEndVar", number(c.sizeEndVar)},
-      {"spinStart", number(c.spinStart)},
-      {"spinStartVar", number(c.spinStartVar)},
-      {"spinEnd", number(c.spinEnd)},
-      {"spinEndVar", number(c.spinEndVar)},
+      {"rate", number("rate", c.rate, 0, 1e4)},
+      {"duration", number("duration", c.duration, -1, 3600)},
+      {"life", number("life", c.life, 0, kSeconds)},
+      {"lifeVar", number("lifeVar", c.lifeVar, -kSeconds, kSeconds)},
+      {"direction", number("direction", c.direction, -kDegrees, kDegrees)},
+      {"directionVar", number("directionVar", c.directionVar, -kDegrees, kDegrees)},
+      {"speed", number("speed", c.speed, -kUnits, kUnits)},
+      {"speedVar", number("speedVar", c.speedVar, -kUnits, kUnits)},
+      {"gravityX", number("gravityX", c.gravityX, -10 * kUnits, 10 * kUnits)},
+      {"gravityY", number("gravityY", c.gravityY, -10 * kUnits, 10 * kUnits)},
+      {"spreadX", number("spreadX", c.spreadX, -kUnits, kUnits)},
+      {"spreadY", number("spreadY", c.spreadY, -kUnits, kUnits)},
+      {"sizeStart", number("sizeStart", c.sizeStart, 0, kSize)},
+      {"sizeStartVar", number("sizeStartVar", c.sizeStartVar, -kSize, kSize)},
+      {"sizeEnd", number("sizeEnd", c.sizeEnd, 0, kSize)},
+      {"sizeEndVar", number("sizeEndVar", c.sizeEndVar, -kSize, kSize)},
+      {"spinStart", number("spinStart", c.spinStart, -kDegrees, kDegrees)},
+      {"spinStartVar", number("spinStartVar", c.spinStartVar, -kDegrees, kDegrees)},
+      {"spinEnd", number("spinEnd", c.spinEnd, -kDegrees, kDegrees)},
+      {"spinEndVar", number("spinEndVar", c.spinEndVar, -kDegrees, kDegrees)},
       {"colorStart", color(c.colorStart)},
       {"colorStartVar", color(c.colorStartVar)},
       {"colorEnd", color(c.colorEnd)},
@@ -157,6 +187,8 @@ bool EmitterConfig::load(const std::string& fullPath, EmitterConfig& out) {
     auto it = keys.find(key.child_value());
     if (it != keys.end()) it->second(readValue(value));
   }
+  if (!outOfRange.empty())
+    log("the particle file %s has numbers out of range (kept within range): %s", fullPath.c_str(), outOfRange.c_str());
   out = c;
   return true;
 }

@@ -27,6 +27,7 @@
 // emitter, which only works when positions, speeds and sizes all scale together.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -34,6 +35,10 @@
 
 #include "engine/core/Node.h"
 #include "engine/render/Compositor.h"
+
+namespace pugi {
+class xml_document;
+}
 
 namespace engine {
 
@@ -57,9 +62,19 @@ struct EmitterConfig {
   bool additive = false;
 
   // Reads a property-list file (full path). False, with one log line, when the
-  // file is missing or is not a property list with a top dictionary.
+  // file is missing or is not a property list with a top dictionary. A number
+  // out of its key's range (assets/README.md) is brought within it, one that is
+  // not finite is ignored, and either costs one log line for the file.
   static bool load(const std::string& fullPath, EmitterConfig& out);
+  // The same from bytes in memory; `name` names them in log lines.
+  static bool parse(const char* data, size_t size, const std::string& name, EmitterConfig& out);
+
+ private:
+  static bool read(const pugi::xml_document& doc, const std::string& name, EmitterConfig& out);
 };
+
+// The most particles an emitter keeps alive; a file asking for more gets this many.
+inline constexpr int kMaxParticles = 1000;
 
 class ParticleEmitter : public Node {
  public:

@@ -185,6 +185,17 @@ void Compositor::drawTree(Node* root, const Affine& parentWorld) {
   if (root && target_ && !target_->empty()) root->visit(*this, parentWorld);
 }
 
+namespace {
+// NaN passes every clamp below and turns into an undefined int; a scale or a place
+// this far out shows nothing on any target, and its corners would overflow a float.
+bool drawable(const Affine& m) {
+  constexpr double kMaxScale = 1e5, kMaxPlace = 1e8;
+  for (double v : {m.a, m.b, m.c, m.d})
+    if (!(std::abs(v) <= kMaxScale)) return false;
+  return std::abs(m.tx) <= kMaxPlace && std::abs(m.ty) <= kMaxPlace;
+}
+}  // namespace
+
 void Compositor::drawTexture(const Texture& texture, const Affine& contentToWorld, uint8_t opacity, Color3B color,
                              BlendMode mode) {
   if (!target_ || target_->empty() || texture.empty() || opacity == 0) return;
@@ -193,6 +204,7 @@ void Compositor::drawTexture(const Texture& texture, const Affine& contentToWorl
   Affine flipTexture{1, 0, 0, -1, 0, static_cast<double>(texture.height())};
   Affine flipTarget{1, 0, 0, -1, 0, targetH};
   Affine m = flipTarget * contentToWorld * flipTexture;
+  if (!drawable(m)) return;
   double det = m.a * m.d - m.b * m.c;
   if (std::abs(det) < 1e-9) return;
 
@@ -289,8 +301,9 @@ void Compositor::drawTurned(const Texture& texture, const Affine& m, int dx, int
         lo = std::min(lo, x), hi = std::max(hi, x);
       }
     }
-    int x0 = std::max(dx, static_cast<int>(std::floor(lo)));
-    int x1 = std::min(dx + w, static_cast<int>(std::ceil(hi)));
+    if (!(hi > lo)) continue;  // no edge crosses this row: lo and hi are still their far-out seeds
+    int x0 = static_cast<int>(std::max<double>(dx, std::floor(lo)));
+    int x1 = static_cast<int>(std::min<double>(dx + w, std::ceil(hi)));
     if (x1 > x0) spans_.push_back({y, x0, x1});
   }
   Affine inv = m.inverse();

@@ -21,7 +21,7 @@
 //    makes it independent), the bands are joined into one standard zlib stream,
 //    one IDAT chunk per band, and a private chunk "glBd" lists the rows of each band;
 //  - reading: a file with that chunk is inflated band by band in parallel; any
-//    other PNG (the assets) is read by libpng.
+//    other PNG (the assets), and any file whose band list is in doubt, is read by libpng.
 // Every reader of PNG files can read ours: the private chunk is ancillary.
 
 namespace engine {
@@ -63,10 +63,18 @@ int bandCountFor(int height) { return std::clamp(std::min(workerCount(), height 
 // --- reading our own files ------------------------------------------------------------
 
 struct Band {
-  int firstRow = 0, rows = 0;
+  size_t firstRow = 0, rows = 0;
   const uint8_t* data = nullptr;
   size_t size = 0;
 };
+
+// More than any machine has cores to inflate them on: a longer list is not one of ours.
+constexpr size_t kMaxBands = 64;
+
+bool sizeAllowed(uint64_t width, uint64_t height) {
+  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+         width * height <= kMaxPicturePixels;
+}
 
 uint8_t paeth(int a, int b, int c) {
   int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
@@ -96,49 +104,63 @@ bool unfilterRow(uint8_t type, uint8_t* row, const uint8_t* prev, size_t bytes) 
   return false;
 }
 
-// 1: read, 0: not one of ours (let libpng read it), -1: ours but damaged.
-int readBanded(const std::vector<uint8_t>& file, PixelData& out) {
-  if (file.size() < 8 + 25 || std::memcmp(file.data(), kSignature, 8) != 0) return 0;
+// The chunks of a file in our layout, every count and offset checked; false for
+// anything else, or anything in doubt, which then goes to libpng to decide.
+bool parseBanded(const uint8_t* file, size_t size, uint32_t& width, uint32_t& height, std::vector<Band>& bands) {
+  if (size < 8 + 25 || std::memcmp(file, kSignature, 8) != 0) return false;
   size_t pos = 8;
-  uint32_t width = 0, height = 0;
-  std::vector<int> rowsPerBand;
-  std::vector<Band> bands;
-  bool sawEnd = false;
-  while (pos + 12 <= file.size()) {
-    uint32_t len = be32(&file[pos]);
-    if (len > file.size() - pos - 12) return bands.empty() && rowsPerBand.empty() ? 0 : -1;
-    const uint8_t* type = &file[pos + 4];
-    const uint8_t* data = &file[pos + 8];
-    if (crc32(0L, type, len + 4) != be32(data + len)) return rowsPerBand.empty() ? 0 : -1;
+  bool sawHeader = false, sawList = false, sawEnd = false;
+  size_t data = 0;  // IDAT chunks seen
+  while (size - pos >= 12) {
+    const uint32_t len = be32(file + pos);
+    if (len > size - pos - 12) return false;
+    const uint8_t* type = file + pos + 4;
+    const uint8_t* body = file + pos + 8;
+    if (crc32(0L, type, len + 4) != be32(body + len)) return false;
     if (!std::memcmp(type, "IHDR", 4)) {
-      if (len != 13) return 0;
-      width = be32(data), height = be32(data + 4);
+      if (sawHeader || pos != 8 || len != 13) return false;
+      width = be32(body), height = be32(body + 4);
       // 8-bit RGBA, standard compression and filters, not interlaced: what we write.
-      if (data[8] != 8 || data[9] != 6 || data[10] || data[11] || data[12]) return 0;
+      if (body[8] != 8 || body[9] != 6 || body[10] || body[11] || body[12]) return false;
+      sawHeader = true;
+    } else if (!sawHeader) {
+      return false;
     } else if (!std::memcmp(type, "glBd", 4)) {
-      for (uint32_t i = 0; i + 4 <= len; i += 4) rowsPerBand.push_back(static_cast<int>(be32(data + i)));
+      if (sawList || data > 0 || len == 0 || len % 4 || len / 4 > kMaxBands) return false;
+      for (uint32_t i = 0; i < len; i += 4) bands.push_back({0, be32(body + i), nullptr, 0});
+      sawList = true;
     } else if (!std::memcmp(type, "IDAT", 4)) {
-      if (rowsPerBand.empty()) return 0;
-      bands.push_back({0, 0, data, len});
+      if (!sawList || data == bands.size()) return false;
+      bands[data].data = body;
+      bands[data].size = len;
+      ++data;
     } else if (!std::memcmp(type, "IEND", 4)) {
       sawEnd = true;
       break;
     }
-    pos += 12 + len;
+    pos += 12 + static_cast<size_t>(len);
   }
-  if (rowsPerBand.empty()) return 0;
-  if (!sawEnd || width == 0 || height == 0 || width > 16384 || height > 16384 || bands.size() != rowsPerBand.size())
-    return -1;
-  int row = 0;
-  for (size_t i = 0; i < bands.size(); ++i) {
-    if (rowsPerBand[i] <= 0) return -1;
-    bands[i].firstRow = row;
-    bands[i].rows = rowsPerBand[i];
-    row += rowsPerBand[i];
+  if (!sawList || !sawEnd || data != bands.size() || !sizeAllowed(width, height)) return false;
+  // Each count is below 2^32 and there are at most kMaxBands of them: the sum cannot wrap.
+  uint64_t row = 0;
+  for (Band& b : bands) {
+    if (b.rows == 0 || b.rows > height - row) return false;
+    b.firstRow = static_cast<size_t>(row);
+    row += b.rows;
   }
-  if (row != static_cast<int>(height) || bands[0].size < 2) return -1;
-  bands[0].data += 2;  // the zlib header; the bands themselves are raw deflate
+  if (row != height || bands[0].size < 2) return false;
+  // The zlib header: deflate, no preset dictionary. The bands themselves are raw deflate.
+  const uint8_t cmf = bands[0].data[0], flg = bands[0].data[1];
+  if ((cmf & 0x0f) != 8 || (cmf >> 4) > 7 || (flg & 0x20) || ((cmf << 8) | flg) % 31 != 0) return false;
+  bands[0].data += 2;
   bands[0].size -= 2;
+  return true;
+}
+
+bool readBanded(const uint8_t* file, size_t size, PixelData& out) {
+  uint32_t width = 0, height = 0;
+  std::vector<Band> bands;
+  if (!parseBanded(file, size, width, height, bands)) return false;
 
   const size_t stride = static_cast<size_t>(width) * 4 + 1;
   std::vector<uint8_t> raw(stride * height);
@@ -154,11 +176,9 @@ int readBanded(const std::vector<uint8_t>& file, PixelData& out) {
     ok[b] = (rc == Z_OK || rc == Z_STREAM_END) && z.avail_out == 0;
     inflateEnd(&z);
   });
-  if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return -1;
+  if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return false;
 
-  out.width = static_cast<int>(width);
-  out.height = static_cast<int>(height);
-  out.pixels.assign(static_cast<size_t>(width) * height, 0);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
   // A row's filter may need the row above, which may be in the band before: unfilter in order,
   // band by band in parallel only when each band starts with a row that needs nothing above it.
   bool independent = true;
@@ -169,14 +189,14 @@ int readBanded(const std::vector<uint8_t>& file, PixelData& out) {
   std::vector<uint8_t> zeros(stride, 0);
   std::vector<int> good(bands.size(), 1);
   auto finish = [&](int b) {
-    for (int y = bands[b].firstRow; y < bands[b].firstRow + bands[b].rows; ++y) {
+    for (size_t y = bands[b].firstRow; y < bands[b].firstRow + bands[b].rows; ++y) {
       uint8_t* line = raw.data() + stride * y;
       const uint8_t* prev = y == 0 ? zeros.data() + 1 : raw.data() + stride * (y - 1) + 1;
       if (!unfilterRow(line[0], line + 1, prev, stride - 1)) {
         good[b] = 0;
         return;
       }
-      uint32_t* px = out.pixels.data() + static_cast<size_t>(y) * width;
+      uint32_t* px = pixels.data() + y * width;
       const uint8_t* s = line + 1;
       for (uint32_t x = 0; x < width; ++x, s += 4) {
         uint8_t a = s[3];
@@ -189,35 +209,53 @@ int readBanded(const std::vector<uint8_t>& file, PixelData& out) {
     parallelFor(static_cast<int>(bands.size()), finish);
   else
     for (int b = 0; b < static_cast<int>(bands.size()); ++b) finish(b);
-  if (std::find(good.begin(), good.end(), 0) != good.end()) return -1;
-  return 1;
+  if (std::find(good.begin(), good.end(), 0) != good.end()) return false;
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
+  out.pixels = std::move(pixels);
+  return true;
 }
 
+// The file, unless it is larger than any picture we take could need; false with one log line.
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    logOnce("cannot read the picture %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<uint64_t>(size) > kMaxPngFileBytes) {
+    log("cannot read the picture %s: %s", path.c_str(), size < 0 ? "it cannot be measured" : "the file is too large");
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    log("cannot read the picture %s: it cannot be read whole", path.c_str());
+    return false;
+  }
+  return true;
 }
 
-bool readWithLibpng(const std::vector<uint8_t>& bytes, const std::string& path, PixelData& out) {
+bool readWithLibpng(const uint8_t* bytes, size_t size, const std::string& name, PixelData& out) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    log("cannot read the picture %s: %s", path.c_str(), image.message);
+  if (!png_image_begin_read_from_memory(&image, bytes, size)) {
+    log("cannot read the picture %s: %s", name.c_str(), image.message);
     return false;
   }
   // 8-bit straight BGRA is the byte order of a little-endian ARGB word.
   image.format = PNG_FORMAT_BGRA;
-  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
-    log("refused the picture %s: %ux%u", path.c_str(), image.width, image.height);
+  // Known from the header alone: a picture too large is refused before anything is allocated or inflated.
+  if (!sizeAllowed(image.width, image.height)) {
+    log("refused the picture %s: %ux%u is too large", name.c_str(), image.width, image.height);
     png_image_free(&image);
     return false;
   }
   std::vector<uint32_t> pixels(static_cast<size_t>(image.width) * image.height);
   if (!png_image_finish_read(&image, nullptr, pixels.data(), static_cast<png_int_32>(image.width * 4), nullptr)) {
-    log("cannot read the picture %s: %s", path.c_str(), image.message);
+    log("cannot read the picture %s: %s", name.c_str(), image.message);
     png_image_free(&image);
     return false;
   }
@@ -318,22 +356,26 @@ bool encode(int width, int height, const uint32_t* pixels, std::vector<uint8_t>&
 
 bool readPng(const std::string& path, PixelData& out) {
   std::vector<uint8_t> bytes;
-  if (!readFile(path, bytes)) {
-    logOnce("cannot read the picture %s: %s", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  int banded = readBanded(bytes, out);
-  if (banded == 1) return true;
-  if (banded == -1) {
-    log("cannot read the picture %s: it is damaged", path.c_str());
-    return false;
-  }
-  return readWithLibpng(bytes, path, out);
+  if (!readFile(path, bytes)) return false;
+  return readPngBytes(bytes.data(), bytes.size(), path, out);
+}
+
+bool readPngBytes(const uint8_t* data, size_t size, const std::string& name, PixelData& out) {
+  if (readBanded(data, size, out)) return true;
+  return readWithLibpng(data, size, name, out);
+}
+
+bool readBandedPng(const uint8_t* data, size_t size, PixelData& out) {
+  return readBanded(data, size, out);
 }
 
 bool writePng(const std::string& path, int width, int height, const uint32_t* pixels) {
   if (width <= 0 || height <= 0 || !pixels) {
     log("cannot write the picture %s: it is empty", path.c_str());
+    return false;
+  }
+  if (!sizeAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) {
+    log("cannot write the picture %s: %dx%d is too large", path.c_str(), width, height);
     return false;
   }
   std::vector<uint8_t> bytes;

@@ -1,6 +1,7 @@
 // PNG files: read into premultiplied pixels, written from them with straight alpha.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,8 +14,19 @@ struct PixelData {
   std::vector<uint32_t> pixels;  // premultiplied ARGB, top row first
 };
 
-// False (and one log line) for a missing, empty, truncated or malformed file.
+// No picture of this game comes near these; a file past them is refused before its
+// pixels are allocated or inflated.
+inline constexpr uint32_t kMaxPictureSide = 4096;
+inline constexpr uint64_t kMaxPicturePixels = 4096 * 2048;  // 32 MB decoded
+inline constexpr uint64_t kMaxPngFileBytes = 64 << 20;
+
+// False (and one log line) for a missing, empty, truncated, malformed or too large file.
 bool readPng(const std::string& path, PixelData& out);
+// The same from bytes in memory; `name` names them in the log line.
+bool readPngBytes(const uint8_t* data, size_t size, const std::string& name, PixelData& out);
+// Our banded layout alone (no libpng, no log line): false for any other file or any
+// file in doubt. For the fuzzer.
+bool readBandedPng(const uint8_t* data, size_t size, PixelData& out);
 // Writes the whole file or nothing: an existing file is replaced atomically, and a
 // failed write leaves it as it was. False (and one log line) on failure.
 bool writePng(const std::string& path, int width, int height, const uint32_t* pixels);

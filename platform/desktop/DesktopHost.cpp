@@ -18,7 +18,6 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "engine/system/Jni.h"
 #include "engine/system/Log.h"
 #include "engine/system/SafeFile.h"
+#include "platform/desktop/UserDirs.h"
 
 extern char** environ;
 
@@ -62,19 +62,6 @@ std::string homeFolder() {
   std::string own = engine::Files::get().writablePath();
   if (own.size() > 1 && own.back() == '/') own.pop_back();
   return own;
-}
-
-// The value of a user-dirs.dirs line, unquoted and unescaped as the shell would.
-std::string unquote(const std::string& raw) {
-  std::string v = raw;
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.pop_back();
-  if (v.size() < 2 || v.front() != '"' || v.back() != '"') return v;
-  std::string out;
-  for (size_t i = 1; i + 1 < v.size(); ++i) {
-    if (v[i] == '\\' && i + 2 < v.size()) ++i;
-    out += v[i];
-  }
-  return out;
 }
 
 // A dated name that no file in `dir` has yet, for the moment `now`.
@@ -198,18 +185,7 @@ void DesktopHost::setOpener(const std::string& argv0) {
 }
 
 std::string DesktopHost::picturesFolderFrom(const std::string& userDirs, const std::string& home) {
-  std::string found;
-  std::istringstream lines(userDirs);
-  for (std::string line; std::getline(lines, line);) {
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    static const std::string kKey = "XDG_PICTURES_DIR=";
-    if (line.compare(start, kKey.size(), kKey) != 0) continue;
-    found = unquote(line.substr(start + kKey.size()));  // the last one wins, as in the shell
-  }
-  if (found == "$HOME" || found.rfind("$HOME/", 0) == 0) return home + found.substr(5);
-  if (!found.empty() && found.front() == '/') return found;
-  return home + "/Pictures";
+  return desktop::picturesFolderFromUserDirs(userDirs, home);
 }
 
 std::string DesktopHost::picturesFolder() {

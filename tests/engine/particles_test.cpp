@@ -270,6 +270,52 @@ TEST_F(Particles, UnknownKeysAndOddValuesAreIgnored) {
   EXPECT_TRUE(e->config().additive);
 }
 
+TEST_F(Particles, AbsurdNumbersAreClampedOrRefusedWithOneLogLine) {
+  ParticleEmitter* e = emitter(
+      "<key>gravityY</key><real>1e308</real><key>spinEnd</key><real>1e300</real>"
+      "<key>speed</key><real>-1e39</real><key>sizeStart</key><real>1e30</real>"
+      "<key>life</key><real>1e30</real><key>count</key><integer>1000000000</integer>"
+      "<key>rate</key><real>inf</real><key>spreadX</key><real>nan</real>"
+      "<key>directionVar</key><real>10</real>");
+  ASSERT_TRUE(e->isLoaded());
+  const EmitterConfig& c = e->config();
+  const EmitterConfig defaults;
+  const struct {
+    const char* key;
+    float value, lowest, highest;
+  } clamped[] = {
+      {"gravityY", c.gravityY, 1e5f, 1e5f},
+      {"spinEnd", c.spinEnd, 36000, 36000},
+      {"speed", c.speed, -1e4f, -1e4f},
+      {"sizeStart", c.sizeStart, 1024, 1024},
+      {"life", c.life, 60, 60},
+      {"count", static_cast<float>(c.count), 1000, 1000},
+      {"rate", c.rate, defaults.rate, defaults.rate},
+      {"spreadX", c.spreadX, defaults.spreadX, defaults.spreadX},
+      {"directionVar", c.directionVar, 10, 10},
+  };
+  for (const auto& k : clamped) {
+    EXPECT_GE(k.value, k.lowest) << k.key;
+    EXPECT_LE(k.value, k.highest) << k.key;
+  }
+  ASSERT_EQ(logLines.size(), 1u);
+  for (const char* key : {"gravityY", "spinEnd", "speed", "sizeStart", "life", "count", "rate", "spreadX"})
+    EXPECT_NE(logLines[0].find(key), std::string::npos) << key << ": " << logLines[0];
+  EXPECT_EQ(logLines[0].find("directionVar"), std::string::npos) << logLines[0];
+
+  e->removeFromParent();
+
+  // The sparkle of a bite with such numbers flies off at once and draws nothing, in bounded time.
+  e = emitter(
+      "<key>gravityY</key><real>1e308</real><key>spinEnd</key><real>1e300</real><key>speed</key><real>1e39</real>"
+      "<key>count</key><integer>8</integer><key>life</key><real>1</real><key>sizeStart</key><real>40</real>");
+  for (int frame = 0; frame < 30; ++frame) {
+    advance(1.0 / 60);
+    drawScene();
+  }
+  EXPECT_EQ(e->particleCount(), 8u);
+}
+
 TEST_F(Particles, TheSimulationFreezesWithTheLoopAndGoesWithTheNode) {
   ParticleEmitter* e = emitter("<key>count</key><integer>8</integer><key>life</key><real>0.5</real>");
   advance(1.0 / 60);

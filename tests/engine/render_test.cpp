@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 
@@ -78,6 +79,33 @@ TEST_F(Render, HalfOpacityHalvesCoverageAndHiddenOrScaledToNothingDrawsNothing) 
   s->setScale(0);
   Compositor(none).drawTree(s);
   EXPECT_EQ(coverage(*none), 0);
+}
+
+TEST_F(Render, ATransformThatIsNotANumberOrEnormousDrawsNothing) {
+  writeSolid("square.png", 8, 8, {10, 200, 10, 255});
+  Texture* square = TextureCache::get().addImage("square.png");
+  ASSERT_NE(square, nullptr);
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const struct {
+    const char* name;
+    Affine m;
+  } cases[] = {
+      {"NaN scale", {nan, 0, 0, 1, 10, 10}},
+      {"NaN turn", {0.7, nan, -0.7, 0.7, 10, 10}},
+      {"infinite place", {1, 0, 0, 1, inf, 10}},
+      {"NaN place, turned", {0.7, 0.7, -0.7, 0.7, 10, nan}},
+      {"enormous scale", {1e30, 0, 0, 1e30, 0, 0}},
+      {"enormous turn", {1e20, 1e20, -1e20, 1e20, 0, 0}},
+      {"enormous place", {0.7, 0.7, -0.7, 0.7, -1e15, 1e15}},
+  };
+  for (const auto& c : cases) {
+    Texture* canvas = Texture::create(64, 64);
+    Compositor(canvas).drawTexture(*square, c.m);
+    EXPECT_EQ(coverage(*canvas), 0) << c.name;
+  }
+  Texture* canvas = Texture::create(64, 64);
+  Compositor(canvas).drawTexture(*square, {0.7, 0.7, -0.7, 0.7, 30, 30});
+  EXPECT_GT(coverage(*canvas), 0) << "a sane turn still draws";
 }
 
 TEST_F(Render, ChildrenDrawInZOrderAndNegativeZBeforeTheParent) {
