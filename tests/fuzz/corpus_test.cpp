@@ -27,6 +27,7 @@ class FuzzCorpus : public testing_support::EngineTest {
     fuzz::setUp(folder_.string());
   }
   void TearDown() override {
+    fuzz::tearDown();
     engine::Files::get().setAssetRoot(oldAssets_);
     EngineTest::TearDown();
     fs::remove_all(folder_);
