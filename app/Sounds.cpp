@@ -1,11 +1,21 @@
 #include "app/Sounds.h"
 
+#include <iterator>
+
 #include "engine/audio/AudioEngine.h"
 
 namespace sfx {
 
 void play(const char* file) {
   engine::AudioEngine::get().playEffect(file);
+}
+
+bool preloadNext() {
+  // Once a run: the mixer keeps what it has read until the program ends.
+  static size_t next = 0;
+  if (next >= std::size(kAll)) return false;
+  engine::AudioEngine::get().preloadEffect(kAll[next++]);
+  return true;
 }
 
 std::string voiceFile(const std::string& text) {

@@ -32,8 +32,18 @@ inline constexpr const char* kShutter = "sfx/shutter.mp3";
 inline constexpr const char* kJingle = "sfx/jingle.mp3";  // a step is done: its next button appears
 inline constexpr const char* kTitleWiggle = "sfx/title_wiggle.mp3";
 
+inline constexpr const char* kAll[] = {
+    kCut,         kSwap,      kJuicerPress, kJuice,     kPourCream, kPourJuice, kSugar,       kPourMilk,
+    kPourVanilla, kEggCrack,  kStoveOn,     kWhiskLoop, kMouldFill, kTick,      kFreezerDone, kBowlChange,
+    kScoop,       kScoopDrop, kTopping,     kBite,      kSparkle,   kShutter,   kJingle,      kTitleWiggle,
+};
+
 // Plays one of the above once, as every action sound plays: plainly, over the music.
 void play(const char* file);
+
+// Reads the next sound of kAll that is not read yet, so none waits for its file the
+// first time it plays; false once all are. One a frame keeps every frame light.
+bool preloadNext();
 
 // The spoken file of a banner text: "Tap to eat" is "voice/tap_to_eat.mp3" (lower
 // case, every run of other characters one "_"), as tools/voice names them.

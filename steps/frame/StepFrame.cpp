@@ -94,6 +94,7 @@ bool StepFrame::init() {
   nextButton->setPosition(at(610.62738f, 74.718254f));
   nextButton->setVisible(settings_->nextButtonShown);
   addChild(nextButton, settings_->nextButtonZ);
+  schedule(&StepFrame::preloadSounds, 0);
   // However a step shows its next button, the child hears that the step is done.
   if (!settings_->nextButtonShown && !settings_->nextButtonScaledToNothing) schedule(&StepFrame::watchNextButton, 0);
   return true;
@@ -104,6 +105,10 @@ void StepFrame::watchNextButton(float) {
   unschedule(&StepFrame::watchNextButton);
   // A moment after the sound of the last action, so the two do not blur.
   scheduleOnce(&StepFrame::celebrate, 0.25f);
+}
+
+void StepFrame::preloadSounds(float) {
+  if (!sfx::preloadNext()) unschedule(&StepFrame::preloadSounds);
 }
 
 void StepFrame::celebrate(float) {

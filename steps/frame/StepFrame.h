@@ -102,6 +102,7 @@ class StepFrame : public engine::Layer {
   // back key and a next tap in one frame cannot both leave.
   void leave(engine::TransitionKind kind, engine::Scene* (*next)());
   void watchNextButton(float);
+  void preloadSounds(float);
   void celebrate(float);
   void repeatBannerIfTapped(engine::Vec2 p);
 
