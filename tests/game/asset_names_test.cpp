@@ -192,8 +192,9 @@ TEST(AssetNames, PicturesTheLayoutsDependOnHaveTheirSizes) {
   }
 }
 
-// Every banner text tools/voice speaks has its file, under the name the game asks for.
-TEST(AssetNames, EveryBannerTextOfEveryFlavourHasItsVoice) {
+// Every banner text tools/voice speaks has its file, under the name the game asks for,
+// and so has every action sound.
+TEST(AssetNames, EveryBannerTextOfEveryFlavourHasItsVoiceAndEveryActionItsSound) {
   std::ifstream lines(kAssets / ".." / "tools" / "voice" / "lines.txt");
   ASSERT_TRUE(lines) << "tools/voice/lines.txt";
   int texts = 0;
@@ -206,6 +207,7 @@ TEST(AssetNames, EveryBannerTextOfEveryFlavourHasItsVoice) {
     ++texts;
   }
   EXPECT_GT(texts, 0);
+  for (const char* sound : sfx::kAll) EXPECT_TRUE(fs::is_regular_file(kAssets / sound)) << sound;
   EXPECT_EQ(sfx::voiceFile("Tap on switch to turn on the stove!"), "voice/tap_on_switch_to_turn_on_the_stove.mp3");
 }
 
