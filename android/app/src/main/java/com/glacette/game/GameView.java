@@ -25,6 +25,8 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
 import java.nio.ByteBuffer;
+import java.util.ArrayList;
+import java.util.List;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 
@@ -39,10 +41,14 @@ final class GameView extends SurfaceView implements SurfaceHolder.Callback, Chor
   private boolean framing;
   private long lastFrameNanos;
   private int width, height;
+  // The picture's place in the view now, and in the view the game was started
+  // with, which the library maps touches by.
   private PictureFrame frame;
+  private PictureFrame startFrame;
   private final ByteBuffer pixels = ByteBuffer.allocateDirect(PictureFrame.BYTES);
   private final Bitmap picture = Bitmap.createBitmap(PictureFrame.WIDTH, PictureFrame.HEIGHT, Bitmap.Config.ARGB_8888);
   private final Paint smooth = new Paint(Paint.FILTER_BITMAP_FLAG);
+  private final Paint bar = new Paint();
 
   GameView(AppActivity activity) {
     super(activity);
@@ -95,11 +101,13 @@ final class GameView extends SurfaceView implements SurfaceHolder.Callback, Chor
       Log.e(AppActivity.TAG, "the game did not start");
       return;
     }
+    startFrame = frame;
     AppActivity.nativeFrame(0);
   }
 
   // The engine opens its pictures, sounds and font by path; they are copied out of
-  // the package once per version (about 9 MB; the first launch shows black meanwhile).
+  // the package once per version (about 9 MB), with a bar that shows how far it is,
+  // and the copies of older versions go.
   private File copyAssets() {
     long version;
     try {
@@ -107,34 +115,72 @@ final class GameView extends SurfaceView implements SurfaceHolder.Callback, Chor
     } catch (Exception e) {
       version = 0;
     }
-    File root = new File(activity.getNoBackupFilesDir(), "assets-" + version);
+    File base = activity.getNoBackupFilesDir();
+    File root = new File(base, "assets-" + version);
     File done = new File(root, ".complete");
-    if (done.exists()) return root;
-    try {
-      copyTree(activity.getAssets(), "", root);
-      if (!done.createNewFile() && !done.exists()) throw new IOException("cannot mark " + root);
-      return root;
-    } catch (IOException e) {
-      Log.e(AppActivity.TAG, "cannot copy the game's assets: " + e);
-      return null;
+    if (!done.exists()) {
+      try {
+        List<String> files = new ArrayList<>();
+        listTree(activity.getAssets(), "", files);
+        for (int i = 0; i < files.size(); i++) {
+          copyFile(activity.getAssets(), files.get(i), new File(root, files.get(i)));
+          if (i % 16 == 0) showProgress((float) (i + 1) / files.size());
+        }
+        if (!done.createNewFile() && !done.exists()) throw new IOException("cannot mark " + root);
+      } catch (IOException e) {
+        Log.e(AppActivity.TAG, "cannot copy the game's assets: " + e);
+        return null;
+      }
     }
+    File[] old = base.listFiles((dir, name) -> name.startsWith("assets-") && !name.equals(root.getName()));
+    if (old != null)
+      for (File folder : old) deleteTree(folder);
+    return root;
   }
 
-  private static void copyTree(AssetManager assets, String path, File to) throws IOException {
+  private static void listTree(AssetManager assets, String path, List<String> out) throws IOException {
     String[] names = assets.list(path);
     if (names == null || names.length == 0) {
-      File dir = to.getParentFile();
-      if (dir != null && !dir.isDirectory() && !dir.mkdirs()) throw new IOException("cannot make " + dir);
-      try (InputStream in = assets.open(path); OutputStream out = new FileOutputStream(to)) {
-        byte[] buffer = new byte[1 << 16];
-        for (int n; (n = in.read(buffer)) > 0;) out.write(buffer, 0, n);
-      }
+      if (!path.isEmpty()) out.add(path);
       return;
     }
     for (String name : names) {
       // The package's own folders beside the game's.
       if (path.isEmpty() && (name.equals("images") || name.equals("webkit"))) continue;
-      copyTree(assets, path.isEmpty() ? name : path + "/" + name, new File(to, name));
+      listTree(assets, path.isEmpty() ? name : path + "/" + name, out);
+    }
+  }
+
+  private static void copyFile(AssetManager assets, String path, File to) throws IOException {
+    File dir = to.getParentFile();
+    if (dir != null && !dir.isDirectory() && !dir.mkdirs()) throw new IOException("cannot make " + dir);
+    try (InputStream in = assets.open(path); OutputStream out = new FileOutputStream(to)) {
+      byte[] buffer = new byte[1 << 16];
+      for (int n; (n = in.read(buffer)) > 0;) out.write(buffer, 0, n);
+    }
+  }
+
+  private static void deleteTree(File file) {
+    File[] children = file.listFiles();
+    if (children != null)
+      for (File child : children) deleteTree(child);
+    if (!file.delete()) Log.w(AppActivity.TAG, "cannot remove " + file);
+  }
+
+  // A bar across the middle of the screen, strawberry on cream.
+  private void showProgress(float fraction) {
+    Canvas canvas = getHolder().lockCanvas();
+    if (canvas == null) return;
+    try {
+      canvas.drawColor(Color.rgb(255, 240, 214));
+      float w = width * 0.6f, h = Math.max(8, height * 0.012f);
+      float left = (width - w) / 2, top = (height - h) / 2;
+      bar.setColor(Color.rgb(240, 200, 160));
+      canvas.drawRect(left, top, left + w, top + h, bar);
+      bar.setColor(Color.rgb(232, 96, 118));
+      canvas.drawRect(left, top, left + w * fraction, top + h, bar);
+    } finally {
+      getHolder().unlockCanvasAndPost(canvas);
     }
   }
 
@@ -239,6 +285,10 @@ final class GameView extends SurfaceView implements SurfaceHolder.Callback, Chor
     }
     game.post(() -> {
       if (!started) return;
+      for (int i = 0; i < ids.length; i++) {
+        xy[2 * i] = frame.xIn(startFrame, xy[2 * i]);
+        xy[2 * i + 1] = frame.yIn(startFrame, xy[2 * i + 1]);
+      }
       switch (action) {
         case MotionEvent.ACTION_DOWN:
         case MotionEvent.ACTION_POINTER_DOWN: AppActivity.nativeTouchesBegan(ids, xy); break;

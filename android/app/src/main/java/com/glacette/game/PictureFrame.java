@@ -29,6 +29,11 @@ public final class PictureFrame {
   public float right() { return left + WIDTH * scale; }
   public float bottom() { return top + HEIGHT * scale; }
 
+  // A view pixel of this frame at the same point of the picture in another frame:
+  // the game keeps the view size it started with, the view may change size since.
+  public float xIn(PictureFrame other, float x) { return other.left + (x - left) / scale * other.scale; }
+  public float yIn(PictureFrame other, float y) { return other.top + (y - top) / scale * other.scale; }
+
   // A point of the design space (origin bottom-left, y up) in view pixels.
   public float viewX(double designX) { return (float) (left + designX * scale); }
   public float viewY(double designY) { return (float) (top + (HEIGHT - designY) * scale); }
