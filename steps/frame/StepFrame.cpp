@@ -26,6 +26,8 @@ namespace {
 constexpr Color3B kBlack{0, 0, 0};
 constexpr Color3B kRed{255, 0, 0};
 constexpr TransitionKind kMoveIn = TransitionKind::MoveInFromRight;
+// Seconds after a banner was spoken before a tap on it speaks it again.
+constexpr double kBannerRepeatPause = 1.5;
 
 // The per-step rows of the frame: background, interstitial, where next leads, banner, next button.
 const StepSettings kSteps[8] = {
@@ -119,6 +121,7 @@ void StepFrame::speakBanner(float) {
   // The freezing step's banner is an invisible picture behind a number that changes every 0.3 s.
   if (!instructionLabel || settings_->banner.invisible) return;
   AudioEngine::get().playVoice(sfx::voiceFile(instructionLabel->getString()));
+  spokenAt_ = Engine::get().time();
 }
 
 void StepFrame::speakBannerAfter(float delay) {
@@ -185,6 +188,8 @@ void StepFrame::onTouchesEnded(const TouchList& touches) {
 void StepFrame::repeatBannerIfTapped(Vec2 p) {
   if (!instructionBanner || !instructionBanner->getBoundingBox().containsPoint(p)) return;
   if (instructionBanner->getOpacity() == 0 || instructionLabel->getOpacity() == 0) return;
+  // Quick taps would only restart the words: the line is heard out before a tap speaks it again.
+  if (Engine::get().time() - spokenAt_ < kBannerRepeatPause) return;
   speakBanner();
 }
 

@@ -109,6 +109,7 @@ class StepFrame : public engine::Layer {
   const StepSettings* settings_;
   bool leaving_ = false;
   unsigned effectsBeforeTouch_ = 0;
+  double spokenAt_ = -1e9;  // the engine's time the banner was last spoken
 };
 
 // The factory and scene builder of the screen class shape, for a step class.

@@ -622,11 +622,14 @@ TEST_F(MixingSounds, TheBannerSpeaksWhenItsWordsShowAndWhenATapOnItDoesNothingEl
   const std::string cream = "voice play voice/tap_on_cream_bottle_to_pour.mp3";
   EXPECT_EQ(played(cream), 1) << "spoken as the step opens";
   tap(200, 110);
+  EXPECT_EQ(played(cream), 1) << "not restarted while it is still being said";
+  advance(1.5);
+  tap(200, 110);
   EXPECT_EQ(played(cream), 2) << "the banner, tapped where nothing else is";
   tap(200, 600);
   EXPECT_EQ(played(cream), 2) << "elsewhere";
 
-  advance(1.6);
+  advance(0.1);
   tapAt(kBottleSpot);
   const std::string juice = "voice play voice/tap_on_juice_bottle_to_pour.mp3";
   advance(2.58);
