@@ -78,6 +78,14 @@ void listen(T* owner) {
   dispatcher.addEventListenerWithSceneGraphPriority(keys, owner);
 }
 
+// The press pulse: +0.1 on each axis (in window units) over 0.2 s, then back to
+// the scale the sprite had when the pulse began.
+inline void pulse(engine::Node* s) {
+  float sx = s->getScaleX(), sy = s->getScaleY();
+  s->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, sx + 0.1f * axisX(), sy + 0.1f * axisY()),
+                                        engine::ScaleTo::create(0.2f, sx, sy)));
+}
+
 // A menu button that leaves its screen: all input off, a click, the button spent,
 // a pulse to 1.2 x `base` and back over 0.4 s, and goToLevel as the pulse ends.
 template <class T>

@@ -73,9 +73,7 @@ void LevelScreen::onTouchesEnded(const TouchList& touches) {
     // A call pending from an earlier tap keeps its time.
     scheduleOnce(&LevelScreen::goToLevel, 0.4f);
     AudioEngine::get().playEffect("Button_Click.mp3");
-    float sx = tile->getScaleX(), sy = tile->getScaleY();
-    tile->runAction(Sequence::create(ScaleTo::create(0.2f, sx + 0.1f * screen::axisX(), sy + 0.1f * screen::axisY()),
-                                     ScaleTo::create(0.2f, sx, sy)));
+    screen::pulse(tile);
     break;
   }
   debugLog("touch ended at x %.2f, y %.2f", p.x, p.y);
@@ -89,7 +87,7 @@ void LevelScreen::onKeyReleased(KeyCode code) {
   // A tile tapped just before would otherwise still open the first step, cutting the way home short.
   unschedule(&LevelScreen::goToLevel);
   nextTarget = 0;
-  Engine::get().replaceScene(TransitionScene::create(TransitionKind::SlideInFromTop, 0.5f, MainScreen::scene()));
+  slideHome();
 }
 
 // The home button pulses by the window's height, the title's play button by its width.
@@ -97,9 +95,13 @@ void LevelScreen::menuLevel(MenuImageButton*) { screen::leaveByButton(this, home
 
 void LevelScreen::goToLevel(float) {
   if (nextTarget == 1)
-    Engine::get().replaceScene(TransitionScene::create(TransitionKind::SlideInFromTop, 0.5f, MainScreen::scene()));
+    slideHome();
   else if (nextTarget == 2)
     Engine::get().replaceScene(TransitionScene::create(TransitionKind::SlideInFromBottom, 0.5f, PlayArea_1::scene()));
+}
+
+void LevelScreen::slideHome() {
+  Engine::get().replaceScene(TransitionScene::create(TransitionKind::SlideInFromTop, 0.5f, MainScreen::scene()));
 }
 
 void LevelScreen::setToucheOff(float delay) { screen::setToucheOff(this, delay); }

@@ -31,4 +31,8 @@ class LevelScreen : public engine::Layer {
   engine::Sprite* flavourTiles[6] = {};
   // 0 nothing pending, 1 open the title screen, 2 open the first play step.
   int nextTarget = 0;
+
+ private:
+  // The home button and the back key both go back to the title from above.
+  void slideHome();
 };

@@ -69,9 +69,6 @@ Sprite*& egg(P& p) {
   return p.eggs[K];
 }
 
-// Where items go when they leave play: far outside any hit test or picture, in layer units.
-const Vec2 kOffScreen{1e9f, 1e9f};
-
 // --- the layout ----------------------------------------------------------------------------
 
 enum class Scale { Uniform, Axis, Nothing, UniformTenth };
@@ -213,7 +210,6 @@ void fadeToOpaque(Sprite* layer) {
 
 void PlayArea_3::CreatePlayArea() {
   selectedItem = kNothing;
-  createBanner();
 
   auto place = [this](std::span<const Placement> rows) {
     for (const Placement& row : rows) {

@@ -18,8 +18,6 @@ GLACETTE_STEP_FACTORY(PlayArea_4)
 
 namespace {
 
-const Vec2 kOffScreen{1e9f, 1e9f};
-
 constexpr float kMouldX = 384, kMouldY = 240.429657f;
 // Where the filling sits in the mould's own coordinates, above the mould's foot.
 constexpr float kFillingBottom = 100;
@@ -40,7 +38,6 @@ constexpr float kNextButtonDelay = 2;
 }  // namespace
 
 void PlayArea_4::CreatePlayArea() {
-  createBanner();
 
   mouldSprite = Sprite::create("Part4_bowl.png");
   mouldSprite->setPosition(at(kMouldX, kMouldY));

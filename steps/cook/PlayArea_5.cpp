@@ -27,7 +27,6 @@ constexpr int kSceneryTag = 1;
 
 void PlayArea_5::CreatePlayArea() {
   countdownValue = kCountFrom;
-  createBanner();
   showCount();
 
   fridgeBack = Sprite::create("Part_5_fridge.png");

@@ -1,6 +1,7 @@
 #include "steps/frame/StepFrame.h"
 
 #include <cstdio>
+#include <tuple>
 
 #include "app/GameState.h"
 #include "app/Screen.h"
@@ -32,20 +33,20 @@ constexpr double kBannerRepeatPause = 1.5;
 // The per-step rows of the frame: background, interstitial, where next leads, banner, next button.
 const StepSettings kSteps[8] = {
     {1, "PA_BG_1.png", false, kMoveIn, &PlayArea_2::scene, true,
-     {"Please cut the %s from left to right!", true, {384, 110}, 50, false, kBlack}, 0, false, false, false},
+     {"Please cut the %s from left to right!", true, {384, 110}, 50, false, kBlack}, 0, false, false, false, true, true},
     {2, "PA_BG_2.png", true, kMoveIn, &PlayArea_3::scene, true,
-     {"Please press the button!", true, {384, 110}, 50, false, kBlack}, 0, false, false, false},
+     {"Please press the button!", true, {384, 110}, 50, false, kBlack}, 0, false, false, false, true, true},
     {3, "PA_BG_1.png", false, kMoveIn, &PlayArea_4::scene, true,
-     {"Tap on cream bottle to pour", true, {384, 110}, 50, false, kBlack}, 0, false, false, false},
+     {"Tap on cream bottle to pour", true, {384, 110}, 50, false, kBlack}, 0, false, false, false, true, true},
     {4, "PA_BG_4.png", true, kMoveIn, &PlayArea_5::scene, true,
      {"Tap on juice container to pour the ingredient to the mold", false, {384, 110}, 50, false, kBlack}, 0, false,
-     false, false},
+     false, false, true, true},
     {5, "PA_BG_2.png", false, kMoveIn, &PlayArea_6::scene, true,
-     {"30", false, {390.988098f, 755.599915f}, 50, true, kRed}, 0, false, false, false},
-    {6, "PA_BG_4.png", true, kMoveIn, &PlayArea_7::scene, false, {}, 20, true, false, true},
-    {7, "PA_BG_7.png", false, kMoveIn, &PlayArea_8::scene, false, {}, 20, false, false, true},
+     {"30", false, {390.988098f, 755.599915f}, 50, true, kRed}, 0, false, false, false, true, true},
+    {6, "PA_BG_4.png", true, kMoveIn, &PlayArea_7::scene, false, {}, 20, true, false, true, true, false},
+    {7, "PA_BG_7.png", false, kMoveIn, &PlayArea_8::scene, false, {}, 20, false, false, true, true, false},
     {8, "PA_BG_8.png", true, TransitionKind::CrossFade, &MainScreen::scene, true,
-     {"Tap to eat", true, {384, 700}, 0, false, kBlack}, 20, false, true, false},
+     {"Tap to eat", true, {384, 700}, 0, false, kBlack}, 20, false, true, false, false, false},
 };
 
 }  // namespace
@@ -82,6 +83,7 @@ bool StepFrame::init() {
   addChild(backgroundSprite);
 
   flavourName = flavourNameFor(current_level);
+  if (settings_->hasBanner) createBanner();
   CreatePlayArea();
   createExtras();
   AudioEngine::get().preloadEffect("Button_Click.mp3");
@@ -152,6 +154,21 @@ void StepFrame::createBanner() {
   speakBanner();
 }
 
+void StepFrame::createBowl(Sprite*& back, Sprite*& front) {
+  for (auto [half, sprite, z] : {std::tuple{1, &back, 0}, std::tuple{2, &front, 10}}) {
+    *sprite = Sprite::create(bowlImage(used_bowl, half));
+    (*sprite)->setPosition(at(384, 512));
+    uniformScale(*sprite, 1.5f);
+    addChild(*sprite, z);
+  }
+}
+
+std::string StepFrame::bowlImage(int bowl, int half) {
+  char name[48];
+  std::snprintf(name, sizeof name, "Part_6_bowl_use_%d_%d.png", bowl, half);
+  return name;
+}
+
 // --- touches ---------------------------------------------------------------------------
 
 namespace {
@@ -169,7 +186,7 @@ void StepFrame::onTouchesBegan(const TouchList& touches) {
 void StepFrame::onTouchesMoved(const TouchList& touches) {
   if (leaving_) return;
   Vec2 p = layerPoint(this, touches);
-  if (settings_->step == 8) return;
+  if (!settings_->dragFollowsFinger) return;
   if (draggedSprite) draggedSprite->setPosition(p);
   touchMoved(p);
 }
@@ -177,7 +194,7 @@ void StepFrame::onTouchesMoved(const TouchList& touches) {
 void StepFrame::onTouchesEnded(const TouchList& touches) {
   if (leaving_) return;
   Vec2 p = layerPoint(this, touches);
-  if (settings_->step <= 5) draggedSprite = nullptr;
+  if (settings_->touchEndDropsDragged) draggedSprite = nullptr;
   touchEnded(p);
   if (AudioEngine::get().effectsAskedFor() == effectsBeforeTouch_) repeatBannerIfTapped(p);
   debugLog("touch ended at x %.2f, y %.2f", p.x, p.y);
@@ -235,7 +252,5 @@ void StepFrame::setToucheOn(float) { screen::setToucheOn(); }
 
 void StepFrame::buttonClickAction(Sprite* s) {
   AudioEngine::get().playEffect("Button_Click.mp3", false, 1, 0, 1);
-  float sx = s->getScaleX(), sy = s->getScaleY();
-  s->runAction(Sequence::create(ScaleTo::create(0.2f, sx + 0.1f * screen::axisX(), sy + 0.1f * screen::axisY()),
-                                ScaleTo::create(0.2f, sx, sy)));
+  screen::pulse(s);
 }

@@ -28,15 +28,21 @@ struct StepSettings {
   bool requestsAd;
   engine::TransitionKind transition;
   engine::Scene* (*nextScene)();
-  bool hasBanner;
+  bool hasBanner;  // made before CreatePlayArea, as the step's first object
   BannerSettings banner;
   int nextButtonZ;
   bool nextButtonShown;   // visible from the start
   bool nextButtonScaledToNothing;
   bool capturesBeforeLeaving;  // the next button writes the dessert picture first
+  bool dragFollowsFinger;      // a touch's moves carry draggedSprite
+  bool touchEndDropsDragged;   // a touch's end lets go of draggedSprite before the step looks at it
 };
 
 const StepSettings& stepSettings(int step);
+
+// Where a sprite taken out of play goes, hidden: far outside any hit test or
+// picture, in its layer's units.
+inline constexpr engine::Vec2 kOffScreen{1e9f, 1e9f};
 
 class StepFrame : public engine::Layer {
  public:
@@ -78,15 +84,20 @@ class StepFrame : public engine::Layer {
   virtual void touchEnded(engine::Vec2 p) { nextButtonBranch(p); }
   // Made after CreatePlayArea, before the next button (the eating step's sparkle).
   virtual void createExtras() {}
-  // Writes the dessert picture and schedules goToLevel 1.0 s later (the serving steps).
+  // The serving steps' picture: steps 6 and 7 write the dessert picture and
+  // schedule goToLevel 1.0 s later; step 8 writes the keepsake for the host.
   virtual void clickPhoto() {}
 
-  // The banner of the settings, as the first object of CreatePlayArea; its text is spoken.
-  void createBanner();
   // Speaks the banner's text as it stands (again when the child taps the banner).
   void speakBanner(float = 0);
   // ... once the new text has come into view, `delay` seconds from now.
   void speakBannerAfter(float delay);
+  // The two halves of the bowl in use (`used_bowl`), back and front, with room for
+  // the scoops between them: the first objects of the serving steps.
+  void createBowl(engine::Sprite*& back, engine::Sprite*& front);
+  // Half 1 (back) or 2 (front) of bowl `bowl`.
+  static std::string bowlImage(int bowl, int half);
+
   // The next button's branch of touch end; true when it fired.
   bool nextButtonBranch(engine::Vec2 p);
   // The layout helpers: design positions and the two scale kinds.
@@ -97,6 +108,8 @@ class StepFrame : public engine::Layer {
   std::string flavoured(const char* pattern) const;
 
  private:
+  // The banner of the settings, as the step's first object; its text is spoken.
+  void createBanner();
   // Replaces this step by `next`. The first departure wins: from then on the
   // step takes no touch or key and no timer of it starts another scene, so a
   // back key and a next tap in one frame cannot both leave.

@@ -24,9 +24,6 @@ namespace {
 using P = PlayArea_1;
 using Member = Sprite* P::*;
 
-// Where pieces and guides go when they leave play: far outside any hit test or picture.
-const Vec2 kOffScreen{1e9f, 1e9f};
-
 // --- the layout ----------------------------------------------------------------------------
 
 constexpr int kNoState = -1;
@@ -226,7 +223,6 @@ bool PlayArea_1::chocolate() const {
 
 void PlayArea_1::CreatePlayArea() {
   cutMode = 0;
-  createBanner();
   for (const Placement& p : kLayout) {
     Sprite* s = Sprite::create(flavoured(p.image));
     s->setPosition(at(p.x, p.y));

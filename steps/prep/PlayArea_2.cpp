@@ -17,7 +17,6 @@ constexpr float kFrameDelay = 0.2f;
 }  // namespace
 
 void PlayArea_2::CreatePlayArea() {
-  createBanner();
 
   juicer = Sprite::create(flavoured("%s_ani_1.png"));
   juicer->setPosition(at(391, 490));

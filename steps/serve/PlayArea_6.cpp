@@ -59,8 +59,6 @@ using P = PlayArea_6;
 using Member = Sprite* P::*;
 
 constexpr int kBowls = 9;
-constexpr const char* kBowlBackImage = "Part_6_bowl_use_%d_1.png";
-constexpr const char* kBowlFrontImage = "Part_6_bowl_use_%d_2.png";
 constexpr const char* kThumbImage = "Bowal_Th_%d.png";
 constexpr const char* kScoopImage = "%s.png";
 
@@ -70,7 +68,7 @@ enum class Scale { Uniform, Axis };
 
 struct Placement {
   Member sprite;
-  const char* image;  // "%d" is the bowl in use, "%s" the flavour name
+  const char* image;  // "%s" is the flavour name
   float x, y;
   Vec2 anchor;
   Scale scale;
@@ -78,12 +76,10 @@ struct Placement {
   int z;
 };
 
-// In the order they are added; the dessert goes into the mould, the strip and the
+// In the order they are added, after the bowl; the dessert goes into the mould, the strip and the
 // scoop layer come after (the strip has a z-order of its own, so its turn does not
 // change what is drawn).
 const Placement kLayout[] = {
-    {&P::bowlBack, kBowlBackImage, 384, 512, {0.5f, 0.5f}, Scale::Uniform, 1.5f, 0},
-    {&P::bowlFront, kBowlFrontImage, 384, 512, {0.5f, 0.5f}, Scale::Uniform, 1.5f, 10},
     {&P::bowlButton, "bowalSelection.png", 692.493f, 857.433f, {0.5f, 0.5f}, Scale::Uniform, 1, 10},
     {&P::tapHereHint, "Tap_Here.png", 552.493f, 857.433f, {0.5f, 0.5f}, Scale::Axis, 0.9f, 500},
     {&P::mouldSprite, "Part4_bowl.png", 192.314f, 622.736f, {0.5f, 0.5f}, Scale::Axis, 1, 0},
@@ -132,8 +128,9 @@ void click() {
 
 void PlayArea_6::CreatePlayArea() {
   spoonHeld = 0;
+  createBowl(bowlBack, bowlFront);
   for (const Placement& row : kLayout) {
-    Sprite* s = Sprite::create(numberedName(flavoured(row.image), used_bowl));
+    Sprite* s = Sprite::create(flavoured(row.image));
     s->setPosition(at(row.x, row.y));
     s->setAnchorPoint(row.anchor);
     if (row.scale == Scale::Uniform)
@@ -156,8 +153,8 @@ void PlayArea_6::CreatePlayArea() {
 
   // A chosen bowl shows at once: both halves of every bowl are read now.
   for (int k = 1; k <= kBowls; ++k) {
-    TextureCache::get().addImage(numberedName(kBowlBackImage, k));
-    TextureCache::get().addImage(numberedName(kBowlFrontImage, k));
+    TextureCache::get().addImage(bowlImage(k, 1));
+    TextureCache::get().addImage(bowlImage(k, 2));
   }
 
   scoopCount = 0;
@@ -246,8 +243,8 @@ void PlayArea_6::chooseBowlAt(Vec2 p) {
     buttonClickAction(thumb);
     sfx::play(sfx::kBowlChange);
     used_bowl = k;
-    bowlBack->setImageFile(numberedName(kBowlBackImage, k));
-    bowlFront->setImageFile(numberedName(kBowlFrontImage, k));
+    bowlBack->setImageFile(bowlImage(k, 1));
+    bowlFront->setImageFile(bowlImage(k, 2));
     return;
   }
 }

@@ -1,6 +1,5 @@
 #include "steps/serve/PlayArea_7.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/GameState.h"
@@ -75,14 +74,7 @@ void PlayArea_7::CreatePlayArea() {
   chocolateUsed = dryFruitUsed = fruitUsed = false;
   toppingCount = 0;
 
-  bowlBack = Sprite::create(numberedName("Part_6_bowl_use_%d_1.png", used_bowl));
-  bowlBack->setPosition(at(384, 512));
-  uniformScale(bowlBack, 1.5f);
-  addChild(bowlBack, 0);
-  bowlFront = Sprite::create(numberedName("Part_6_bowl_use_%d_2.png", used_bowl));
-  bowlFront->setPosition(at(384, 512));
-  uniformScale(bowlFront, 1.5f);
-  addChild(bowlFront, 10);
+  createBowl(bowlBack, bowlFront);
 
   for (const ToppingKind& kind : kKinds) {
     Sprite* button = Sprite::create(kind.buttonImage);

@@ -1,6 +1,5 @@
 #include "steps/serve/PlayArea_8.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/GameState.h"
@@ -32,8 +31,6 @@ const ButtonRow kButtons[] = {
 constexpr float kButtonY = 857.433f;
 constexpr int kButtonZ = 10;
 
-constexpr int kBowlFrontZ = 10;
-constexpr float kBowlScale = 1.5f;
 // Both stay behind the background: the picture is shown only through the canvas,
 // the brush only through the holes it cuts.
 constexpr int kDessertPictureZ = -10;
@@ -44,12 +41,6 @@ constexpr float kBannerFade = 0.5f;
 constexpr float kHomeDelay = 0.5f;
 constexpr float kInputBackAfterHandOver = 1.0f;
 
-std::string bowlImage(int part) {
-  char name[64];
-  std::snprintf(name, sizeof name, "Part_6_bowl_use_%d_%d.png", used_bowl, part);
-  return name;
-}
-
 bool idleHit(const Sprite* button, Vec2 p) {
   return button->getBoundingBox().containsPoint(p) && button->getNumberOfRunningActions() == 0;
 }
@@ -57,16 +48,8 @@ bool idleHit(const Sprite* button, Vec2 p) {
 }  // namespace
 
 void PlayArea_8::CreatePlayArea() {
-  createBanner();
 
-  bowlBack = Sprite::create(bowlImage(1));
-  bowlBack->setPosition(at(384, 512));
-  uniformScale(bowlBack, kBowlScale);
-  addChild(bowlBack, 0);
-  bowlFront = Sprite::create(bowlImage(2));
-  bowlFront->setPosition(at(384, 512));
-  uniformScale(bowlFront, kBowlScale);
-  addChild(bowlFront, kBowlFrontZ);
+  createBowl(bowlBack, bowlFront);
 
   for (const ButtonRow& b : kButtons) {
     Sprite* button = Sprite::create(b.image);
