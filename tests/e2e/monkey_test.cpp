@@ -2,8 +2,10 @@
 // drags, two-finger touches, back keys and trips to the background, played on
 // the real game headless, from the title and from the demo's way into every
 // step. A crash or a sanitizer report ends the test program; what the monkey
-// checks itself is that the game can always be brought home: after every burst,
-// twelve back keys (each given its time to land) must reach the title.
+// checks itself: every transition runs to its end and hands over to the screen
+// it brought in, and the game can always be brought home: after every burst,
+// twelve back keys, each given 1.5 s of virtual time, must reach the title
+// (a game that stops answering fails there), whose title then rests in place.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "engine/app/Script.h"
+#include "engine/app/Transition.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/Texture.h"
 #include "engine/system/Random.h"
@@ -34,17 +37,20 @@ class Monkey : public testing_support::GameTest, public testing::WithParamInterf
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    // The demo saves keepsakes; the monkey only looks at what the viewer would be asked.
+    // What the screens the monkey makes are drawn into, now and then.
     canvas = Texture::create(768, 1024);
     canvas->retain();
   }
   void TearDown() override {
+    if (transition) transition->release();
     canvas->release();
     GameTest::TearDown();
   }
 
   // A fresh game, played along the demo until step `step` is running (0: the title).
   void start(int step) {
+    if (transition) transition->release();
+    transition = nullptr;
     Engine::get().reset();
     traceLines.clear();
     logLines.clear();
@@ -90,7 +96,43 @@ class Monkey : public testing_support::GameTest, public testing::WithParamInterf
   // Mostly steady frames, sometimes a slow one or a burst of short ones, as a busy device gives.
   void frames(int n) {
     static const double kLengths[] = {kFrame, kFrame, kFrame, kFrame, 2 * kFrame, 0.1, 0.002};
-    for (int i = 0; i < n; ++i) Engine::get().mainLoop(kLengths[pick(0, 6)]);
+    for (int i = 0; i < n; ++i) {
+      Engine::get().mainLoop(kLengths[pick(0, 6)]);
+      watchTransitions();
+    }
+  }
+
+  // Input as the fixture sends it, noted so the transitions' watch knows when the player spoke.
+  void down(float x, float y, int id = 1) { delivered = true, GameTest::down(x, y, id); }
+  void move(float x, float y, int id = 1) { delivered = true, GameTest::move(x, y, id); }
+  void up(float x, float y, int id = 1) { delivered = true, GameTest::up(x, y, id); }
+  void tap(float x, float y) { down(x, y), up(x, y); }
+  void key() { delivered = true, GameTest::key(); }
+  void cancel(float x, float y) { delivered = true, touch(&Engine::touchesCancelled, x, y); }
+
+  // A transition runs to its end and hands over to the scene it brought in; only
+  // the player, once it has ended, may send the game elsewhere at once. A timer
+  // of the screen that left must not.
+  void watchTransitions() {
+    Scene* running = Engine::get().getRunningScene();
+    if (transition && running != transition) {
+      EXPECT_TRUE(transition->finished()) << "a transition to " << Engine::screenName(transition->incoming())
+                                          << " was cut short by " << Engine::screenName(running);
+      EXPECT_TRUE(running == transition->incoming() || (endSeen && delivered))
+          << "the transition to " << Engine::screenName(transition->incoming()) << " handed over to "
+          << Engine::screenName(running);
+      transition->release();
+      transition = nullptr;
+    }
+    if (!transition) {
+      transition = dynamic_cast<TransitionScene*>(running);
+      if (transition) transition->retain();
+      endSeen = false;
+    }
+    if (transition && transition->finished() && !endSeen) {
+      endSeen = true;
+      delivered = false;
+    }
   }
 
   void drag(Vec2 from, Vec2 to, int steps, int id = 1) {
@@ -134,22 +176,36 @@ class Monkey : public testing_support::GameTest, public testing::WithParamInterf
       Engine::get().enterBackground();
       frames(pick(0, 30));
       Engine::get().enterForeground();
-    } else if (roll < 80) {
+    } else if (roll < 84) {
+      // Two inputs in one frame: the back key and a tap, or two of either, in any order.
+      for (int i = 0; i < 2; ++i) {
+        if (pick(0, 1) && !layer<MainScreen>()) {
+          key();
+        } else {
+          Vec2 p = somethingShown();
+          tap(p.x, p.y);
+        }
+      }
+    } else if (roll < 86) {
       // A touch the system takes away (a call comes in, a gesture of the system's).
       Vec2 p = target();
       down(p.x, p.y);
       frames(pick(0, 10));
-      touch(&Engine::touchesCancelled, p.x, p.y);
+      cancel(p.x, p.y);
     } else {
       frames(pick(1, 90));
     }
-    frames(pick(1, 6));
+    // Sometimes the next event comes in the same frame, as a busy device delivers them.
+    frames(pick(0, 6));
   }
 
   // Back keys, each given time to land, until the title shows.
   int backKeysHome() {
     for (int presses = 0; presses <= kBackKeys; ++presses) {
-      advance(kBackKeyTime);
+      for (double t = 0; t < kBackKeyTime; t += kFrame) {
+        Engine::get().mainLoop(kFrame);
+        watchTransitions();
+      }
       if (layer<MainScreen>() && inputOn()) return presses;
       if (presses < kBackKeys) key();
     }
@@ -175,15 +231,25 @@ class Monkey : public testing_support::GameTest, public testing::WithParamInterf
       }
       ASSERT_LE(backKeysHome(), kBackKeys) << "twelve back keys did not bring the game home, on "
                                             << screenName() << (inputOn() ? "" : " with input off");
+      advance(2.5);  // the title's own animation, if one runs
+      Vec2 title = layer<MainScreen>()->titleSprite->getPosition();
+      EXPECT_NEAR(title.x, 384, 0.01);
+      EXPECT_NEAR(title.y, 802.52f, 0.01) << "the title hops in place";
     }
   }
 
   std::mt19937 random;
   Texture* canvas = nullptr;
+  TransitionScene* transition = nullptr;  // the one running, kept so it can be asked afterwards
+  bool endSeen = false;                   // it has ended, and was still running at the end of a frame
+  bool delivered = false;                 // input has come since then
 };
 
 TEST_P(Monkey, PlaysAndAlwaysComesHome) { play(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, testing::Range(1u, 11u));
+// Seeds that found a fault once (each also has a test of its own): the back key and
+// a tap on next in one frame sent a step's leaving transition elsewhere (30, 41).
+INSTANTIATE_TEST_SUITE_P(FoundFaults, Monkey, testing::Values(30u, 41u));
 
 }  // namespace
