@@ -5,7 +5,9 @@
 // would race the frame that is running.
 #include <jni.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <utility>
@@ -85,6 +87,10 @@ void touches(JNIEnv* env, const char* native, TouchPhase phase, jintArray ids, j
   std::vector<jfloat> xy(static_cast<size_t>(2 * n));
   env->GetIntArrayRegion(ids, 0, n, id.data());
   env->GetFloatArrayRegion(positions, 0, 2 * n, xy.data());
+  if (!std::all_of(xy.begin(), xy.end(), [](jfloat v) { return std::isfinite(v); })) {
+    engine::log("android: %s with a position that is not a number; ignored", native);
+    return;
+  }
   std::vector<std::pair<int, engine::Vec2>> list;
   list.reserve(id.size());
   for (size_t i = 0; i < id.size(); ++i) list.emplace_back(id[i], engine::Vec2{xy[2 * i], xy[2 * i + 1]});

@@ -259,7 +259,9 @@ public final class JvmHostTest {
     advance(FRAME);
     AppActivity.nativeTouchesBegan(new int[] {1, 2}, new float[] {1, 2, 3});
     AppActivity.nativeTouchesEnded(null, null);
-    refusals += 2;
+    AppActivity.nativeTouchesBegan(new int[] {1}, new float[] {Float.NaN, 3});
+    AppActivity.nativeTouchesMoved(new int[] {1}, new float[] {2, Float.POSITIVE_INFINITY});
+    refusals += 4;
     check(!AppActivity.nativeReadPixels(ByteBuffer.allocate(PictureFrame.BYTES)), "a heap buffer was written into");
     check(!AppActivity.nativeReadPixels(ByteBuffer.allocateDirect(PictureFrame.BYTES - 1)),
           "a direct buffer too small was written into");
