@@ -157,7 +157,7 @@ void saveOrShare(bool share) {
 }
 
 void displayInterstitial() {
-  engine::log("interstitial requested; the desktop shows none");
+  engine::debugLog("interstitial requested; the desktop shows none");
 }
 
 void saveImage() {

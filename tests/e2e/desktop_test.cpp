@@ -138,14 +138,15 @@ TEST_F(Desktop, AnAssetsFolderWithoutTheGameIsRefusedBeforeAnythingIsWritten) {
   }
 }
 
-TEST_F(Desktop, TapsAndKeysLogTheirDebugLinesOnlyIntoTheTrace) {
-  std::string s = script("tap 384 100\nkey back\n");
+TEST_F(Desktop, TapsKeysAndInterstitialsLogTheirDebugLinesOnlyIntoTheTrace) {
+  // A tap beside the title, the play button, the flavour screen's interstitial, and back to the title.
+  std::string s = script("tap 100 100\ntap 638 377\nwait 1.2\nkey back\nwait 1\n");
   ASSERT_EQ(run("--script '" + s + "'"), 0) << output;
-  EXPECT_EQ(output.find("touch ended"), std::string::npos) << output;
-  EXPECT_EQ(output.find("keycode"), std::string::npos) << output;
+  EXPECT_EQ(output, "") << "nothing on the terminal";
   ASSERT_EQ(run("--trace --script '" + s + "'"), 0) << output;
-  EXPECT_NE(output.find(" log touch ended at x 384.00, y 100.00"), std::string::npos) << output;
-  EXPECT_NE(output.find(" log Key with keycode"), std::string::npos) << output;
+  for (const char* line : {" log touch ended at x 100.00, y 100.00", " log Key with keycode 27 released",
+                           " log interstitial requested"})
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
 }
 
 TEST_F(Desktop, AHeadlessShareSavesThePictureAndStartsNoProgram) {
