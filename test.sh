@@ -16,3 +16,7 @@ fi
 cmake -S . -B "build/$mode" "${flags[@]}" >/dev/null
 cmake --build "build/$mode" -j"$(nproc)"
 ctest --test-dir "build/$mode" --output-on-failure -j"$(nproc)"
+# The same game compiled for the browser, played in a real one (once: it runs no sanitizer).
+if [[ $mode == release ]]; then
+  tools/web/test.sh "build/$mode/glacette"
+fi

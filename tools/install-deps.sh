@@ -3,6 +3,7 @@
 #   tools/install-deps.sh           what building and playing need (./play.sh)
 #   tools/install-deps.sh --test    also what the tests and benchmarks need (./test.sh)
 #   tools/install-deps.sh --tools   also what remaking the art and sounds in assets/ needs
+#   tools/install-deps.sh --web     also what building the browser version needs (./play.sh --web)
 # The options add up: --tools takes the test packages too.
 set -euo pipefail
 
@@ -18,6 +19,11 @@ test_packages=(
   xvfb xauth
   clang libclang-rt-14-dev
 )
+# Emscripten builds the page; the libraries it links are built from Debian's
+# sources by tools/web/build-deps.sh (dpkg-dev unpacks them).
+web_packages=(emscripten dpkg-dev ninja-build)
+# The browser test: Debian's Chromium, driven from node (tests/web).
+browser_packages=(chromium)
 tool_packages=(
   python3-cairo python3-pil sox libsox-fmt-mp3 lame mpg123 fonts-sil-andika imagemagick festival festvox-us-slt-hts
 )
@@ -25,11 +31,15 @@ tool_packages=(
 packages=("${play_packages[@]}")
 for arg in "$@"; do
   case "$arg" in
-    --test) packages+=("${test_packages[@]}") ;;
+    --test) packages+=("${test_packages[@]}" "${web_packages[@]}" "${browser_packages[@]}") ;;
+    --web) packages+=("${web_packages[@]}") ;;
     --tools) packages+=("${test_packages[@]}" "${tool_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown option $arg (use --test or --tools)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown option $arg (use --test, --tools or --web)" >&2; exit 2 ;;
   esac
 done
+
+# npm comes with some builds of node (and then conflicts with Debian's package).
+if [[ " ${packages[*]} " == *" chromium "* ]] && ! command -v npm >/dev/null; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -173,6 +173,10 @@ void Engine::startAnimation() {
 }
 
 void Engine::end() {
+  if (!endAllowed_) {
+    log("the game asked to end; this platform stays open");
+    return;
+  }
   ended_ = true;
   animating_ = false;
 }

@@ -57,8 +57,10 @@ class Engine {
   void stopAnimation() { animating_ = false; }
   void startAnimation();
   bool isAnimating() const { return animating_; }
-  // Ends the game: the platform leaves its loop.
+  // Ends the game: the platform leaves its loop. A platform whose program is
+  // closed only by its user (a web page) refuses, and the game stays where it is.
   void end();
+  void setEndAllowed(bool allowed) { endAllowed_ = allowed; }
   bool hasEnded() const { return ended_; }
   // One frame of dt seconds.
   void mainLoop(double dt);
@@ -100,6 +102,7 @@ class Engine {
   Scene* next_ = nullptr;
   bool animating_ = true;
   bool ended_ = false;
+  bool endAllowed_ = true;
   bool clockReset_ = false;
   double time_ = 0;
   unsigned long frames_ = 0;

@@ -1,6 +1,10 @@
 #include "engine/audio/AudioEngine.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/audio/WebAudioBackend.h"
+#else
 #include "engine/audio/MixerBackend.h"
+#endif
 #include "engine/audio/SilentBackend.h"
 #include "engine/system/Files.h"
 #include "engine/system/Log.h"
@@ -23,7 +27,11 @@ void AudioEngine::useBackend(Backend backend) {
   a.loops_.clear();
   a.chosen_ = backend;
   if (backend == Backend::Mixer)
+#ifdef __EMSCRIPTEN__
+    a.backend_ = std::make_unique<WebAudioBackend>();  // the page's sound device
+#else
     a.backend_ = std::make_unique<MixerBackend>();
+#endif
   else
     a.backend_ = std::make_unique<SilentBackend>();
 }

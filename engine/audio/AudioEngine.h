@@ -20,6 +20,7 @@ namespace engine {
 
 class AudioBackend;
 
+// Mixer is the real sound: SDL2_mixer on the desktop, Web Audio in a browser.
 enum class Backend { Silent, Mixer };
 
 class AudioEngine {

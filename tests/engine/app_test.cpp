@@ -75,4 +75,17 @@ TEST_F(App, EndingStopsTheLoop) {
   EXPECT_EQ(Engine::get().frames(), frames);
 }
 
+// A page is closed by its reader: the game asking to end changes nothing there.
+TEST_F(App, APlatformThatCannotEndKeepsTheLoopRunning) {
+  runScene();
+  Engine::get().setEndAllowed(false);
+  Engine::get().end();
+  Engine::get().setEndAllowed(true);
+  EXPECT_FALSE(Engine::get().hasEnded());
+  EXPECT_TRUE(Engine::get().isAnimating());
+  unsigned long frames = Engine::get().frames();
+  Engine::get().mainLoop(0.1);
+  EXPECT_EQ(Engine::get().frames(), frames + 1);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -131,6 +132,18 @@ TEST_F(System, RandomWholeNumbersCoverTheInclusiveRangeAndRepeatWithASeed) {
   EXPECT_EQ(seen.size(), 6u) << "both ends are included";
   seedRandom(7);
   for (int v : first) EXPECT_EQ(randomInt(400, 405), v);
+}
+
+// The numbers std::mt19937 gives are fixed by the standard, but each library's
+// distribution maps them its own way; these are ours, on the desktop and in a browser.
+TEST_F(System, RandomNumbersFromASeedAreTheSameWithEveryStandardLibrary) {
+  seedRandom(7);
+  std::vector<int> got;
+  for (int i = 0; i < 6; ++i) got.push_back(randomInt(200, 568));
+  EXPECT_EQ(got, (std::vector<int>{443, 240, 378, 256, 357, 440}));
+  EXPECT_EQ(randomInt(5, 5), 5);
+  const int whole = randomInt(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  (void)whole;  // the whole range is a range too: no overflow, no endless rejection
 }
 
 TEST_F(System, ScriptsParseOrSayWhichLineIsWrong) {

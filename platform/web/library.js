@@ -1,0 +1,27 @@
+// The module's side of the page: presenting frames, timing them, and handing
+// the keepsake to the browser. The page (page/glacette.js) owns the DOM.
+
+mergeInto(LibraryManager.library, {
+  glacette_present: function(ptr, width, height) {
+    var canvas = Module['canvas'];
+    if (!Module.ctx2d) {
+      Module.ctx2d = canvas.getContext('2d', {alpha: false});
+      if (!Module.ctx2d) return;
+    }
+    // A view of the heap made afresh each frame: a grown heap is a new buffer.
+    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, width * height * 4), width, height);
+    Module.ctx2d.putImageData(image, 0, 0);
+    Module['framesShown'] = (Module['framesShown'] || 0) + 1;
+    if (Module['onFrame']) Module['onFrame']();
+  },
+
+  glacette_frame_time: function(screen, update, draw) {
+    var t = Module['frameTimes'];
+    if (t) t.push([UTF8ToString(screen), update, draw]);
+  },
+
+  glacette_host_keep: function(ptr, length, share) {
+    var bytes = HEAPU8.slice(ptr, ptr + length);
+    if (Module['keepPicture']) Module['keepPicture'](bytes, !!share);
+  },
+});

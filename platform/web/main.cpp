@@ -1,0 +1,212 @@
+// The browser page's program: the game on the page's one thread, a frame per
+// animation frame of the browser, the picture put into the page's canvas. The
+// page (page/glacette.js) turns touches, the mouse, keys, the Back button and
+// the page being hidden into the calls below, all in design units.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "WebHost.h"
+#include "app/AppShell.h"
+#include "engine/app/Engine.h"
+#include "engine/app/RenderView.h"
+#include "engine/app/Script.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Compositor.h"
+#include "engine/render/Texture.h"
+#include "engine/system/Files.h"
+#include "engine/system/Log.h"
+#include "engine/system/Random.h"
+
+extern "C" {
+// page/library.js
+void glacette_present(const uint8_t* rgba, int width, int height);
+void glacette_frame_time(const char* screen, double update, double draw);
+}
+
+namespace {
+
+constexpr int kWidth = 768, kHeight = 1024;
+constexpr double kLongestFrame = 0.1;  // a stall (a busy tab, a debugger) is not made up
+
+struct Page {
+  engine::Texture* picture = nullptr;
+  std::vector<uint8_t> rgba;
+  AppShell app;
+  // Tests and the benchmark step the clock themselves, as the headless runner does.
+  bool manual = false;
+  bool background = false;
+  double lastTime = -1;
+  unsigned long shown = ~0ul;
+  double drawMs = 0;
+};
+
+Page& page() {
+  static Page p;
+  return p;
+}
+
+void draw(engine::Scene* scene) {
+  Page& p = page();
+  const double start = emscripten_get_now();
+  engine::Compositor c(p.picture);
+  c.clear({0, 0, 0, 255});
+  if (scene) c.drawTree(scene);
+  p.drawMs = emscripten_get_now() - start;
+}
+
+// The frame is opaque, so premultiplied and straight alpha agree; only the byte
+// order differs: ARGB words are B, G, R, A in memory, a canvas wants R, G, B, A.
+void present() {
+  Page& p = page();
+  const uint32_t* src = p.picture->pixels();
+  auto* dst = reinterpret_cast<uint32_t*>(p.rgba.data());
+  const size_t n = static_cast<size_t>(kWidth) * kHeight;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t v = src[i];
+    dst[i] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
+  }
+  glacette_present(p.rgba.data(), kWidth, kHeight);
+}
+
+// One engine frame of dt seconds, shown if it drew anything.
+void frame(double dt) {
+  Page& p = page();
+  engine::Engine& e = engine::Engine::get();
+  const double start = emscripten_get_now();
+  p.drawMs = 0;
+  e.mainLoop(dt);
+  const double total = emscripten_get_now() - start;
+  if (e.frames() == p.shown) return;
+  p.shown = e.frames();
+  glacette_frame_time(engine::Engine::screenName(e.getRunningScene()).c_str(), total - p.drawMs, p.drawMs);
+  present();
+}
+
+EM_BOOL animationFrame(double now, void*) {
+  Page& p = page();
+  engine::Engine& e = engine::Engine::get();
+  if (p.manual) return EM_TRUE;
+  // After a stop the time spent stopped is not a frame.
+  if (e.takeClockReset() || p.lastTime < 0) p.lastTime = now;
+  const double dt = std::clamp((now - p.lastTime) / 1000.0, 0.0, kLongestFrame);
+  p.lastTime = now;
+  frame(dt);
+  return EM_TRUE;
+}
+
+std::vector<std::pair<int, engine::Vec2>> one(int id, float x, float y) {
+  return {{id, engine::Vec2{x, y}}};
+}
+
+}  // namespace
+
+extern "C" {
+
+// phase: 0 began, 1 moved, 2 ended, 3 cancelled. x, y: design units from the top left.
+EMSCRIPTEN_KEEPALIVE void glacette_touch(int phase, int id, float x, float y) {
+  engine::Engine& e = engine::Engine::get();
+  switch (phase) {
+    case 0:
+      e.touchesBegan(one(id, x, y));
+      break;
+    case 1:
+      e.touchesMoved(one(id, x, y));
+      break;
+    case 2:
+      e.touchesEnded(one(id, x, y));
+      break;
+    default:
+      e.touchesCancelled(one(id, x, y));
+      break;
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void glacette_back_key(int down) {
+  if (down)
+    engine::Engine::get().keyPressed(engine::KeyCode::Back);
+  else
+    engine::Engine::get().keyReleased(engine::KeyCode::Back);
+}
+
+EMSCRIPTEN_KEEPALIVE void glacette_visible(int visible) {
+  Page& p = page();
+  if (p.background == !visible) return;
+  p.background = !visible;
+  if (visible)
+    engine::Engine::get().enterForeground();
+  else
+    engine::Engine::get().enterBackground();
+}
+
+// Tests and the benchmark: run `seconds` of frames at once, as the headless runner does.
+EMSCRIPTEN_KEEPALIVE void glacette_advance(double seconds) {
+  constexpr double kFrame = engine::ScriptPlayer::kFrame;
+  double left = seconds;
+  while (left > 1e-9 && !engine::Engine::get().hasEnded()) {
+    const double dt = left < kFrame + 1e-9 ? left : kFrame;
+    frame(dt);
+    left -= dt;
+  }
+}
+
+// Tests and the benchmark: plays a script of the headless runner's kind (no shots) on
+// the stepped clock, to reach a late screen quickly. False when it does not parse.
+EMSCRIPTEN_KEEPALIVE int glacette_play_script(const char* text) {
+  engine::ScriptParse parsed = engine::parseScript(text ? text : "");
+  if (!parsed.ok()) {
+    engine::log("script: %s", parsed.error.c_str());
+    return 0;
+  }
+  engine::ScriptPlayer::play(parsed.commands, nullptr);
+  page().shown = ~0ul;
+  present();
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE double glacette_time() {
+  return engine::Engine::get().time();
+}
+
+EMSCRIPTEN_KEEPALIVE int glacette_animating() {
+  return engine::Engine::get().isAnimating() ? 1 : 0;
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  Page& p = page();
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--manual") p.manual = true;
+    if (a == "--seed" && i + 1 < argc) engine::seedRandom(static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10)));
+  }
+  engine::Files::get().setAssetRoot("/assets");
+  // The page keeps nothing between visits: the pictures live in memory.
+  engine::Files::get().setWritableFolder("/writable");
+  engine::Engine& e = engine::Engine::get();
+  // A page is closed by its reader, not by the game: the title's back key keeps the title.
+  e.setEndAllowed(false);
+  e.setRenderView(engine::RenderView::create("glacette", {kWidth, kHeight}));
+  engine::AudioEngine::useBackend(engine::Backend::Mixer);
+  WebHost::install();
+
+  p.picture = engine::Texture::create(kWidth, kHeight);
+  p.picture->retain();
+  p.rgba.resize(static_cast<size_t>(kWidth) * kHeight * 4);
+  e.setApplication(&p.app);
+  if (!e.launch()) {
+    engine::log("the game refused to start");
+    return 1;
+  }
+  e.setDrawHook(draw);
+  frame(0);
+  emscripten_request_animation_frame_loop(animationFrame, nullptr);
+  return 0;
+}

@@ -1,0 +1,300 @@
+// The web build in a real browser: Debian's Chromium, headless, driven over the
+// DevTools protocol. The page runs on a stepped clock (?manual) with the seed the
+// native headless runner gets, so after the same input both draw the same frame.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { PNG } from 'pngjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const nativeProgram = process.env.GLACETTE_NATIVE || path.join(root, 'build/release/glacette');
+const webRoot = process.env.GLACETTE_WEB || path.join(root, 'build/web');
+const SEED = 7;
+const FRAME = 1 / 60;
+// The turned-sprite loop is the same SSE2 code on both (WebAssembly SIMD in the
+// browser); pixman's bilinear filter runs its SSE2 path natively and plain C on
+// the web, which may round a channel by one here and there.
+const TOLERANCE = 2;
+
+// Title, the flavour screen, the first cut, and the Back button to the flavours.
+const play = [
+  ['wait', 1], ['shot', 'title'],
+  ['tap', 638, 377], ['wait', 1.2], ['shot', 'flavour'],
+  ['tap', 537, 803], ['wait', 2.9], ['shot', 'cut-start'],
+  ['drag', 260, 582, 480, 582, 0.4], ['wait', 2.5], ['shot', 'first-cut'],
+  ['back'], ['wait', 1.0], ['shot', 'back-to-flavour'],
+];
+
+let server, serverUrl, browser, work, native = {}, titleLater = {};
+
+function chromium() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch { /* next */ }
+  }
+  throw new Error('no chromium on PATH (tools/install-deps.sh --test installs it)');
+}
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const p = spawn(path.join(root, 'tools/web/serve.py'), ['--port', '0', '--quiet', '--root', webRoot],
+                    { stdio: ['ignore', 'pipe', 'inherit'] });
+    p.on('error', reject);
+    p.stdout.setEncoding('utf8');
+    p.stdout.on('data', (text) => {
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
+      if (m) resolve({ process: p, url: m[0] });
+    });
+    p.on('exit', (code) => reject(new Error(`the server ended (${code})`)));
+  });
+}
+
+// The same input for the native runner, as a script of its own.
+function scriptText(steps) {
+  return steps.map(([kind, ...a]) => (kind === 'back' ? 'key back' : [kind, ...a].join(' '))).join('\n') + '\n';
+}
+
+function nativeShots(steps, name) {
+  const dir = path.join(work, `native-${name}`);
+  const script = path.join(work, `${name}.script`);
+  fs.writeFileSync(script, scriptText(steps));
+  execFileSync(nativeProgram, ['--headless', '--seed', String(SEED), '--script', script, '--shots', dir,
+                               '--writable', path.join(work, `writable-${name}`)], { stdio: 'inherit' });
+  const shots = {};
+  for (const f of fs.readdirSync(dir)) shots[path.basename(f, '.png')] = PNG.sync.read(fs.readFileSync(path.join(dir, f)));
+  return shots;
+}
+
+async function openGame(viewport = { width: 768, height: 1024, deviceScaleFactor: 1 }, query = `?manual&seed=${SEED}`) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  await page.setViewport({ ...viewport, hasTouch: true, isMobile: true });
+  await page.goto(serverUrl + query);
+  await page.waitForFunction(() => window.Module && Module.framesShown > 0, { timeout: 60000 });
+  return page;
+}
+
+const advance = (page, s) => page.evaluate((t) => Module._glacette_advance(t), s);
+
+// Design units (origin bottom left) to the page's CSS pixels, through the letterbox.
+async function toPage(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('game').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return { x: r.left + (x * r.width) / 768, y: r.top + ((1024 - y) * r.height) / 1024 };
+}
+
+// Plays the steps with real touch events and the Back button; returns the canvas at each shot.
+async function playInPage(page, steps) {
+  const shots = {};
+  const touch = page.touchscreen;
+  for (const [kind, ...a] of steps) {
+    if (kind === 'wait') {
+      await advance(page, a[0]);
+    } else if (kind === 'tap') {
+      const p = await toPage(page, a[0], a[1]);
+      await touch.touchStart(p.x, p.y);
+      await advance(page, FRAME);
+      await touch.touchEnd();
+      await advance(page, FRAME);
+    } else if (kind === 'drag') {
+      const [x1, y1, x2, y2, s] = a;
+      const start = await toPage(page, x1, y1);
+      await touch.touchStart(start.x, start.y);
+      const n = Math.max(1, Math.round(s / FRAME));
+      for (let i = 1; i <= n; ++i) {
+        await advance(page, s / n);
+        const p = await toPage(page, x1 + ((x2 - x1) * i) / n, y1 + ((y2 - y1) * i) / n);
+        await touch.touchMove(p.x, p.y);
+      }
+      await touch.touchEnd();
+      await advance(page, FRAME);
+    } else if (kind === 'back') {
+      const before = await page.evaluate(() => Module.backButtons || 0);
+      await page.goBack();
+      await page.waitForFunction((n) => (Module.backButtons || 0) > n, {}, before);
+      await advance(page, FRAME);
+    } else if (kind === 'shot') {
+      shots[a[0]] = await canvasPixels(page);
+    }
+  }
+  return shots;
+}
+
+async function canvasPixels(page) {
+  const b64 = await page.evaluate(() => {
+    const c = document.getElementById('game');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return btoa(s);
+  });
+  return { width: 768, height: 1024, data: Buffer.from(b64, 'base64') };
+}
+
+// RGB only: the frame is opaque, and alpha says nothing about what a child sees.
+function compare(web, nat) {
+  assert.equal(web.width, nat.width);
+  assert.equal(web.height, nat.height);
+  let worst = 0, off = 0;
+  for (let i = 0; i < web.data.length; i += 4) {
+    let d = 0;
+    for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(web.data[i + c] - nat.data[i + c]));
+    if (d > TOLERANCE) ++off;
+    worst = Math.max(worst, d);
+  }
+  return { worst, off };
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(webRoot, 'index.html')), `no web build in ${webRoot}`);
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'glacette-web-test-'));
+  native = nativeShots(play, 'play');
+  titleLater = nativeShots([['wait', 1], ['wait', 1], ['shot', 'title']], 'title');
+  ({ process: server, url: serverUrl } = await startServer());
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--autoplay-policy=user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({
+    executablePath: chromium(), headless: true, args,
+    userDataDir: fs.mkdtempSync(path.join(work, 'profile-')),
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  if (work) fs.rmSync(work, { recursive: true, force: true });
+});
+
+test('title, flavour, first cut and Back draw what the native runner draws', async () => {
+  const page = await openGame();
+  const shots = await playInPage(page, play);
+  for (const name of Object.keys(native)) {
+    assert.ok(shots[name], `no ${name} in the page`);
+    const { worst, off } = compare(shots[name], native[name]);
+    assert.equal(off, 0, `${name}: ${off} pixels differ by more than ${TOLERANCE} (worst ${worst})`);
+  }
+  await page.close();
+});
+
+test('a touch on a phone-shaped page maps through the letterbox', async () => {
+  // 390 x 844 at 3x: the picture is letterboxed above and below.
+  const page = await openGame({ width: 390, height: 844, deviceScaleFactor: 3 });
+  const shots = await playInPage(page, play.slice(0, 5));
+  const { worst, off } = compare(shots.flavour, native.flavour);
+  assert.equal(off, 0, `flavour: ${off} pixels differ (worst ${worst})`);
+  const box = await page.evaluate(() => {
+    const b = document.getElementById('game').getBoundingClientRect();
+    return [b.left, b.top, b.width, b.height];
+  });
+  assert.ok(Math.abs(box[2] / box[3] - 0.75) < 0.01 && box[2] <= 390 && box[3] <= 844, `canvas ${box}`);
+  await page.close();
+});
+
+test('Escape on the title keeps the page on the title', async () => {
+  const page = await openGame();
+  await advance(page, 1);
+  await page.keyboard.press('Escape');
+  await advance(page, 1);
+  assert.equal(await page.evaluate(() => Module._glacette_animating()), 1);
+  const { off } = compare(await canvasPixels(page), titleLater.title);
+  assert.equal(off, 0, 'the title is still shown');
+  await page.close();
+});
+
+test('sound starts at the first touch, and a hidden page stops the clock and the sound', async () => {
+  // The real clock (no ?manual), and no evaluation that counts as a gesture before
+  // the touch: puppeteer's own evaluations do, so these go over plain DevTools calls.
+  // A context of its own: the origin has been touched in the other tests' pages.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 768, height: 1024, hasTouch: true, isMobile: true });
+  const cdp = await page.createCDPSession();
+  const look = async (expression) =>
+    (await cdp.send('Runtime.evaluate', { expression, returnByValue: true, userGesture: false })).result.value;
+  await page.goto(serverUrl);
+  for (let i = 0; i < 600 && !(await look('!!(window.Module && Module.framesShown > 0)')); ++i)
+    await new Promise((r) => setTimeout(r, 50));
+  // Headless Chromium lets a context run without a gesture whatever --autoplay-policy
+  // says; suspend it as a browser that keeps the rule would have it.
+  const before = (await cdp.send('Runtime.evaluate', {
+    expression: 'Module.glacetteAudio.ctx.suspend().then(() => [Module.glacetteAudio.ctx.state, Module.glacetteAudio.unlocked])',
+    awaitPromise: true, returnByValue: true, userGesture: false })).result.value;
+  assert.deepEqual(before, ['suspended', false], 'no sound before a touch');
+  const state = () => page.evaluate(() => {
+    const a = Module.glacetteAudio;
+    return { ctx: a && a.ctx.state, music: !!(a && a.music && a.music.source), time: Module._glacette_time() };
+  });
+  const p = await toPage(page, 100, 100);
+  await page.touchscreen.tap(p.x, p.y);
+  await page.waitForFunction(() => Module.glacetteAudio.ctx.state === 'running' && Module.glacetteAudio.music.source,
+                             { timeout: 10000 });
+
+  const setVisible = (visible) => page.evaluate((v) => {
+    Object.defineProperty(document, 'visibilityState', { value: v ? 'visible' : 'hidden', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: !v, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, visible);
+  await setVisible(false);
+  const hidden = await state();
+  await new Promise((r) => setTimeout(r, 500));
+  const later = await state();
+  assert.equal(later.time, hidden.time, 'the clock stands still while hidden');
+  assert.equal(await page.evaluate(() => Module._glacette_animating()), 0);
+  await page.waitForFunction(() => Module.glacetteAudio.ctx.state === 'suspended');
+  assert.equal(later.music, false, 'the music is paused');
+
+  await setVisible(true);
+  await page.waitForFunction((t) => Module._glacette_time() > t, {}, later.time);
+  await page.waitForFunction(() => Module.glacetteAudio.ctx.state === 'running' && Module.glacetteAudio.music.source);
+  await context.close();
+});
+
+test('save downloads the keepsake as a dated PNG of this frame', async () => {
+  const page = await openGame();
+  const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  // To the last step on the stepped clock, then the save button by a real touch.
+  const script = fs.readFileSync(path.join(root, 'tests/e2e/scripts/eating.script'), 'utf8');
+  const upToSave = script.slice(0, script.indexOf('tap 384 857'));
+  assert.equal(await page.evaluate((t) => Module.ccall('glacette_play_script', 'number', ['string'], [t]), upToSave), 1);
+  await playInPage(page, [['tap', 384, 857], ['wait', 0.5]]);
+  let files = [];
+  for (let i = 0; i < 100 && !files.length; ++i) {
+    await new Promise((r) => setTimeout(r, 100));
+    files = fs.readdirSync(downloads).filter((f) => !f.endsWith('.crdownload'));
+  }
+  assert.equal(files.length, 1, `downloads: ${files}`);
+  assert.match(files[0], /^Glacette \d{4}-\d{2}-\d{2} \d{2}-\d{2}-\d{2}\.png$/);
+  const png = PNG.sync.read(fs.readFileSync(path.join(downloads, files[0])));
+  assert.equal(png.width, 768);
+  assert.equal(png.height, 1024);
+  // The bitten dessert, not an empty picture: some pixels are opaque.
+  let opaque = 0;
+  for (let i = 3; i < png.data.length; i += 4) if (png.data[i] === 255) ++opaque;
+  assert.ok(opaque > 10000, `only ${opaque} opaque pixels`);
+  await page.close();
+});
+
+test('a reload with the network blocked plays from the offline cache', async () => {
+  const page = await openGame(undefined, `?seed=${SEED}`);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null || caches.keys().then((k) => k.length > 0));
+  await page.setOfflineMode(true);
+  await page.goto(serverUrl + `?manual&seed=${SEED}`);
+  await page.waitForFunction(() => window.Module && Module.framesShown > 0, { timeout: 60000 });
+  const shots = await playInPage(page, play.slice(0, 5));
+  assert.equal(compare(shots.flavour, native.flavour).off, 0, 'the offline page plays on to the flavours');
+  await page.setOfflineMode(false);
+  await page.close();
+});

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Builds the C libraries the web build links, with Debian's Emscripten, from
+# Debian's own source packages (Emscripten's ports download from the internet).
+# The result is kept per machine, keyed by the source versions, the compiler
+# and this script, so a clean clone reuses it:
+#   ${XDG_CACHE_HOME:-~/.cache}/glacette/web-deps/<key>/   the prefix
+#   build/web-deps                                           a link to it
+# Prints nothing more when the prefix is already there.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+source tools/web/env.sh
+
+# Native packages carry the same versions, so web and desktop draw text alike.
+sources=(zlib libpng1.6 pixman freetype harfbuzz pugixml libsdl2 libsdl2-ttf)
+
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+
+ensure_deb_src() {
+  if grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    return
+  fi
+  echo "Adding deb-src entries for the suites already in use"
+  local f
+  {
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [[ -e $f ]] || continue
+      sed -n 's/^Types: deb$/Types: deb-src/;p' "$f"
+      echo
+    done
+  } | $sudo tee /etc/apt/sources.list.d/glacette-deb-src.sources >/dev/null
+  if [[ -f /etc/apt/sources.list ]]; then
+    sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list | $sudo tee /etc/apt/sources.list.d/glacette-deb-src.list >/dev/null
+  fi
+  $sudo apt-get update -qq
+}
+
+# Newest first: a mirror may lack the newest one's files.
+source_versions() {
+  apt-cache showsrc --only-source "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -u -V -r
+}
+
+ensure_deb_src
+if [[ -z "$(source_versions zlib)" ]]; then
+  $sudo apt-get update -qq
+fi
+wanted=""
+for s in "${sources[@]}"; do
+  v=$(source_versions "$s" | head -1)
+  [[ -n $v ]] || { echo "no source package $s in the apt lists" >&2; exit 1; }
+  wanted+="$s $v"$'\n'
+done
+emver=$(emcc --version | head -1)
+key=$( { printf '%s' "$wanted"; echo "$emver"; cat tools/web/build-deps.sh tools/web/env.sh; } | sha256sum | cut -c1-16)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/glacette/web-deps
+prefix=$cache/$key
+mkdir -p build
+if [[ -f $prefix/.complete ]]; then
+  ln -sfn "$prefix" build/web-deps
+  exit 0
+fi
+
+echo "Building the web libraries into $prefix (once per version)"
+start=$(date +%s)
+work=$(mktemp -d "${TMPDIR:-/tmp}/glacette-web-deps.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+rm -rf "$prefix"
+mkdir -p "$prefix"
+: >"$prefix/VERSIONS"
+
+# Unpacks the newest version whose files the mirror has, into $work/<name>; when
+# none is whole it takes the newest upstream tarball it could get, unpatched.
+fetch() {
+  local s=$1 v dir orig="" origv=""
+  for v in $(source_versions "$s"); do
+    dir=$work/dl-$s-$v
+    mkdir -p "$dir"
+    if (cd "$dir" && apt-get source -qq "$s=$v" >/dev/null 2>&1); then
+      mv "$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -1)" "$work/$s"
+      echo "$s $v" >>"$prefix/VERSIONS"
+      return
+    fi
+    if [[ -z $orig ]]; then
+      orig=$(find "$dir" -maxdepth 1 -name '*.orig.tar.*' ! -name '*.asc' ! -name '*.orig-*' | head -1)
+      origv=$v
+    fi
+  done
+  if [[ -n $orig ]]; then
+    mkdir -p "$work/$s" && tar -xf "$orig" -C "$work/$s" --strip-components=1
+    echo "$s $origv (upstream tarball only: the mirror lacks the Debian part)" >>"$prefix/VERSIONS"
+    return
+  fi
+  echo "cannot fetch the source package $s" >&2
+  exit 1
+}
+
+jobs=$(nproc)
+flags="-O2"
+cm() {
+  local src=$1
+  shift
+  emcmake cmake -S "$src" -B "$src/_web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" "$@" >"$src/_web.log" 2>&1 ||
+    { tail -40 "$src/_web.log" >&2; exit 1; }
+  cmake --build "$src/_web" -j"$jobs" >>"$src/_web.log" 2>&1 || { tail -40 "$src/_web.log" >&2; exit 1; }
+  cmake --install "$src/_web" >>"$src/_web.log" 2>&1
+}
+
+for s in "${sources[@]}"; do fetch "$s"; done
+
+(
+  cd "$work/zlib"
+  CFLAGS="$flags" emconfigure ./configure --static --prefix="$prefix" >configure.log 2>&1 ||
+    { tail -40 configure.log >&2; exit 1; }
+  emmake make -j"$jobs" install >make.log 2>&1 || { tail -40 make.log >&2; exit 1; }
+)
+cm "$work/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+  -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix"
+(
+  cd "$work/pixman"
+  emconfigure ./configure --prefix="$prefix" --host=wasm32-unknown-emscripten --disable-shared --enable-static \
+    --disable-openmp --disable-gtk --disable-libpng --disable-timers --disable-mmx --disable-sse2 --disable-ssse3 \
+    CFLAGS="$flags" >configure.log 2>&1 || { tail -40 configure.log >&2; exit 1; }
+  emmake make -C pixman -j"$jobs" install >make.log 2>&1 || { tail -40 make.log >&2; exit 1; }
+  make install-pkgconfigDATA >>make.log 2>&1
+)
+cm "$work/freetype" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_PNG=ON \
+  -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix"
+cm "$work/harfbuzz" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
+  -DHB_BUILD_UTILS=OFF -DHB_HAVE_GOBJECT=OFF
+cm "$work/pugixml" -DPUGIXML_BUILD_TESTS=OFF
+cm "$work/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_VIDEO=OFF \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF -DSDL_THREADS=OFF \
+  -DSDL_PTHREADS=OFF -DSDL_TIMERS=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILE=ON -DSDL_LOADSO=OFF
+cm "$work/libsdl2-ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON \
+  -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+
+echo "$emver" >>"$prefix/VERSIONS"
+touch "$prefix/.complete"
+ln -sfn "$prefix" build/web-deps
+echo "Web libraries built in $(($(date +%s) - start)) s"

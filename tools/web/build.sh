@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the browser version into build/web/: index.html, the program (.js and
+# .wasm), the packed assets (.data), the offline cache, the manifest and icons,
+# with .gz (and .br where brotli is installed) beside what compresses.
+# Any static web server can serve the folder as it is.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source tools/web/env.sh
+tools/web/build-deps.sh
+out=build/web
+emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLACETTE_WERROR=ON \
+  -DGLACETTE_BENCH=OFF -DGLACETTE_WEB_OUT="$PWD/$out" >build/web-build.log 2>&1 || { cat build/web-build.log >&2; exit 1; }
+cmake --build build/web-build -j"$(nproc)"
+
+cp platform/web/page/index.html platform/web/page/glacette-page.js platform/web/page/manifest.webmanifest "$out/"
+mkdir -p "$out/icons"
+cp platform/web/page/icons/*.png "$out/icons/"
+files=(./ index.html glacette-page.js glacette.js glacette.wasm glacette.data manifest.webmanifest)
+for f in "$out"/icons/*.png; do files+=("icons/$(basename "$f")"); done
+version=$(cd "$out" && cat "${files[@]:1}" | sha256sum | cut -c1-16)
+list=$(printf '"%s",' "${files[@]}")
+sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" platform/web/page/sw.js >"$out/sw.js"
+
+# Compressed copies for servers that send them (tools/web/serve.py does).
+for f in "$out"/*.js "$out"/*.wasm "$out"/*.html "$out"/*.data "$out"/*.webmanifest; do
+  gzip -9 -n -k -f "$f"
+  if command -v brotli >/dev/null; then brotli -q 11 -k -f "$f"; fi
+done
+total=$(du -cb "$out"/index.html "$out"/*.js "$out"/*.wasm "$out"/*.data "$out"/*.webmanifest "$out"/icons/* | tail -1 | cut -f1)
+gz=0
+for f in "$out"/index.html "$out"/*.js "$out"/*.wasm "$out"/*.data "$out"/*.webmanifest; do
+  gz=$((gz + $(stat -c %s "$f.gz")))
+done
+echo "build/web: $((total / 1024)) KiB, $(( (gz + $(du -cb "$out"/icons/* | tail -1 | cut -f1)) / 1024)) KiB gzipped"
