@@ -2,10 +2,13 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "app/GameState.h"
 #include "engine/app/Engine.h"
+#include "engine/nodes/RenderTarget.h"
 #include "engine/system/Files.h"
 #include "engine/system/Jni.h"
 #include "engine/system/Log.h"
@@ -19,20 +22,43 @@ namespace {
 
 constexpr const char* kKeepsake = "Image_Save.png";
 
-// The game asks for the picture just before the host call, and it is written
-// when this frame is drawn: the host reads it after that, so never an older one.
-void handOver(bool share) {
-  engine::Engine::get().runAfterDraw([share] {
-    const std::string path = engine::Files::get().writablePath() + kKeepsake;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) bytes.clear();
-    if (bytes.empty()) {
-      engine::log("no keepsake picture at %s to %s", path.c_str(), share ? "share" : "save");
-      return;
+void keep(bool share) {
+  const std::string path = engine::Files::get().writablePath() + kKeepsake;
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) {
+    engine::log("no keepsake picture at %s to %s", path.c_str(), share ? "share" : "save");
+    return;
+  }
+  glacette_host_keep(bytes.data(), static_cast<int>(bytes.size()), share ? 1 : 0);
+}
+
+// The game asks for the picture just before the host call, and it is written once
+// this frame is drawn: the page takes it when that write has succeeded, so an
+// older keepsake is never handed out as this one.
+void afterWritten(std::shared_ptr<const engine::SaveResult> write, bool share) {
+  engine::Engine::get().runAfterDraw([write, share] {
+    switch (write->state()) {
+      case engine::SaveResult::State::Pending:
+        afterWritten(write, share);  // still being written: look again after the next frame
+        return;
+      case engine::SaveResult::State::Failed:
+        engine::log("the keepsake picture %s could not be written; nothing to %s", kKeepsake, share ? "share" : "save");
+        return;
+      case engine::SaveResult::State::Written:
+        keep(share);
+        return;
     }
-    glacette_host_keep(bytes.data(), static_cast<int>(bytes.size()), share ? 1 : 0);
   });
+}
+
+void handOver(bool share) {
+  auto write = engine::RenderTarget::takeSaveResult(kKeepsake);
+  if (!write) {
+    engine::log("no keepsake picture %s was drawn for this call; nothing to %s", kKeepsake, share ? "share" : "save");
+    return;
+  }
+  afterWritten(std::move(write), share);
 }
 
 }  // namespace
