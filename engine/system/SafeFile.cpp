@@ -20,7 +20,12 @@ namespace {
 // name is merely unusual, and the exclusive create still keeps it safe.
 uint64_t unpredictable() {
   uint64_t v = 0;
+#ifdef __EMSCRIPTEN__
+  // Its C library declares getrandom but has only getentropy (the browser's crypto).
+  if (::getentropy(&v, sizeof v) == 0) return v;
+#else
   if (::getrandom(&v, sizeof v, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof v)) return v;
+#endif
   static std::atomic<uint64_t> counter{0};
   timespec t{};
   ::clock_gettime(CLOCK_MONOTONIC, &t);
@@ -102,7 +107,11 @@ bool SafeFile::publish(const std::string& name, bool replace) {
   if (replace) {
     moved = ::renameat(dirFd_, temp_.c_str(), dirFd_, name.c_str()) == 0;
   } else {
+#ifdef RENAME_NOREPLACE
     moved = ::renameat2(dirFd_, temp_.c_str(), dirFd_, name.c_str(), RENAME_NOREPLACE) == 0;
+#else
+    errno = ENOSYS;  // a C library without renameat2 (Emscripten's)
+#endif
     if (!moved && (errno == EINVAL || errno == ENOSYS)) {
       // A file system without the no-replace flag: a hard link fails just as atomically on an existing name.
       moved = ::linkat(dirFd_, temp_.c_str(), dirFd_, name.c_str(), 0) == 0;
