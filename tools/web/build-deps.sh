@@ -47,11 +47,12 @@ if [[ -z "$(source_versions zlib)" ]]; then
 fi
 wanted=""
 for s in "${sources[@]}"; do
-  v=$(source_versions "$s" | head -1)
+  v=$(source_versions "$s" | sed -n 1p)
   [[ -n $v ]] || { echo "no source package $s in the apt lists" >&2; exit 1; }
   wanted+="$s $v"$'\n'
 done
-emver=$(emcc --version | head -1)
+# All of its output is read: a reader that stops early breaks its pipe, and emcc fails.
+emver=$(emcc --version 2>/dev/null | sed -n 1p)
 key=$( { printf '%s' "$wanted"; echo "$emver"; cat tools/web/build-deps.sh tools/web/env.sh; } | sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/glacette/web-deps
 prefix=$cache/$key
@@ -77,12 +78,12 @@ fetch() {
     dir=$work/dl-$s-$v
     mkdir -p "$dir"
     if (cd "$dir" && apt-get source -qq "$s=$v" >/dev/null 2>&1); then
-      mv "$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -1)" "$work/$s"
+      mv "$(find "$dir" -mindepth 1 -maxdepth 1 -type d | sed -n 1p)" "$work/$s"
       echo "$s $v" >>"$prefix/VERSIONS"
       return
     fi
     if [[ -z $orig ]]; then
-      orig=$(find "$dir" -maxdepth 1 -name '*.orig.tar.*' ! -name '*.asc' ! -name '*.orig-*' | head -1)
+      orig=$(find "$dir" -maxdepth 1 -name '*.orig.tar.*' ! -name '*.asc' ! -name '*.orig-*' | sed -n 1p)
       origv=$v
     fi
   done
