@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/app/FrameTimes.h"
 #include "engine/app/Transition.h"
 #include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
@@ -64,6 +65,9 @@ void Engine::reset() {
   animating_ = true;
   ended_ = false;
   clockReset_ = false;
+  platformPresents_ = false;
+  shown_ = 0;
+  endAfter_ = 0;
   time_ = 0;
   frames_ = 0;
   drawHook_ = nullptr;
@@ -124,6 +128,7 @@ void Engine::runWithScene(Scene* scene) {
 
 void Engine::replaceScene(Scene* scene) {
   if (!scene) return;
+  if (frametimes::enabled()) frametimes::note("build " + screenName(scene));
   scene->retain();
   if (next_) next_->release();
   next_ = scene;
@@ -190,12 +195,27 @@ void Engine::mainLoop(double dt) {
   actions_->update(dt);
   scheduler_->update(dt);
   applyNextScene();
+  frametimes::updateDone();
+  if (frametimes::enabled() && dynamic_cast<TransitionScene*>(running_)) frametimes::note("transition");
   if (drawHook_ && running_) drawHook_(running_);
   // Tasks may queue further tasks for the next frame.
   std::vector<std::function<void()>> tasks;
   tasks.swap(afterDraw_);
+  const double tasksStart = frametimes::nowMs();
   for (auto& task : tasks) task();
+  if (!tasks.empty()) frametimes::note("capture", frametimes::nowMs() - tasksStart);
   AutoreleasePool::get().drain();
+  frametimes::drawDone();
+  if (!platformPresents_) frameShown();
+}
+
+void Engine::frameShown() {
+  ++shown_;
+  if (frametimes::enabled()) {
+    frametimes::presented();
+    frametimes::endFrame(frames_, time_, screenName(running_));
+  }
+  if (endAfter_ && shown_ >= endAfter_) end();
 }
 
 // --- input -------------------------------------------------------------------------------

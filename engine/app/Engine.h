@@ -72,6 +72,12 @@ class Engine {
   // Draws the frame (the compositor installs it); tasks run right after the frame is drawn.
   void setDrawHook(std::function<void(Scene*)> hook) { drawHook_ = std::move(hook); }
   void runAfterDraw(std::function<void()> task) { afterDraw_.push_back(std::move(task)); }
+  // A platform that shows frames itself calls frameShown after each one (frame
+  // times); otherwise a frame counts as shown once it is drawn.
+  void setPlatformPresents(bool on) { platformPresents_ = on; }
+  void frameShown();
+  // Ends the game once n frames have been shown (0: never); for timing whole runs.
+  void endAfterFrames(unsigned long n) { endAfter_ = n; }
 
   ActionManager& actionManager() { return *actions_; }
   Scheduler& scheduler() { return *scheduler_; }
@@ -104,6 +110,9 @@ class Engine {
   bool ended_ = false;
   bool endAllowed_ = true;
   bool clockReset_ = false;
+  bool platformPresents_ = false;
+  unsigned long shown_ = 0;
+  unsigned long endAfter_ = 0;
   double time_ = 0;
   unsigned long frames_ = 0;
   std::function<void(Scene*)> drawHook_;

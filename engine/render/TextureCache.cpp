@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/app/FrameTimes.h"
 #include "engine/render/Png.h"
 #include "engine/system/Files.h"
 #include "engine/system/Log.h"
@@ -18,7 +19,10 @@ Texture* TextureCache::addImage(const std::string& nameOrPath) {
   if (full.empty()) return nullptr;
   if (auto it = textures_.find(full); it != textures_.end()) return it->second;
   PixelData data;
-  if (!readPng(full, data)) return nullptr;
+  const double start = frametimes::nowMs();
+  const bool ok = readPng(full, data);
+  frametimes::note("decode", frametimes::nowMs() - start);
+  if (!ok) return nullptr;
   auto* t = new Texture(data.width, data.height, std::move(data.pixels));
   t->pixelsChanged();
   t->key_ = full;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/app/Engine.h"
+#include "engine/app/FrameTimes.h"
 #include "engine/app/RenderView.h"
 #include "engine/render/Png.h"
 #include "engine/system/Files.h"
@@ -149,7 +150,9 @@ void Window::run(const engine::Texture& picture) {
   const Uint64 start = last;
   const unsigned long firstFrame = e.frames();
   unsigned long shown = firstFrame;
+  e.setPlatformPresents(true);
   while (!quit_ && !e.hasEnded()) {
+    engine::frametimes::beginFrame();
     SDL_Event event;
     if (!e.isAnimating()) {
       // Stopped (in the background): sleep until something happens instead of spinning.
@@ -172,6 +175,7 @@ void Window::run(const engine::Texture& picture) {
       present(picture, fresh);
       needsPresent_ = false;
     }
+    if (fresh) e.frameShown();
     // Vsync is only a request: software renderers, virtual screens and hidden windows
     // present at once. A frame that came back much sooner than the screen's refresh
     // sleeps the rest, so the loop never spins; with a working vsync frames are a
@@ -184,6 +188,7 @@ void Window::run(const engine::Texture& picture) {
     }
     lastDone = done;
   }
+  e.setPlatformPresents(false);
   const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
   engine::log("window closed: %lu frames in %.1f s", e.frames() - firstFrame, seconds);
 }

@@ -14,6 +14,7 @@
 #include "app/AppShell.h"
 #include "Window.h"
 #include "engine/app/Engine.h"
+#include "engine/app/FrameTimes.h"
 #include "engine/app/Script.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Scene.h"
@@ -38,13 +39,16 @@ struct Options {
   std::string shots;
   std::string assets = GLACETTE_DEFAULT_ASSETS;
   std::string writable;
+  std::string frameTimes;
   long seed = -1;
+  long quitAfterFrames = 0;
 };
 
 void usage(FILE* to) {
   std::fputs(
       "usage: glacette [--headless] [--demo] [--script FILE] [--shots DIR] [--trace] [--sound]\n"
-      "                [--mute-voice] [--assets DIR] [--writable DIR] [--seed N]\n"
+      "                [--mute-voice] [--assets DIR] [--writable DIR] [--seed N] [--frame-times FILE]\n"
+      "                [--quit-after-frames N]\n"
       "  --headless      run without a window, on a virtual clock (also when there is no display)\n"
       "  --demo          play the built-in demo script headless, with a screenshot of every screen\n"
       "  --script FILE   play a script of timed input (headless)\n"
@@ -54,7 +58,9 @@ void usage(FILE* to) {
       "  --trace         print one line per scene change, host call, sound, file and log line\n"
       "  --assets DIR    where the game's images, sounds and fonts are\n"
       "  --writable DIR  where the game writes its pictures\n"
-      "  --seed N        seed the random numbers, for repeatable runs\n",
+      "  --seed N        seed the random numbers, for repeatable runs\n"
+      "  --frame-times FILE  write what each frame cost as CSV (tools/frame_report.py reads it)\n"
+      "  --quit-after-frames N  end cleanly after N frames have been shown\n",
       to);
 }
 
@@ -65,7 +71,8 @@ bool parse(int argc, char** argv, Options& o) {
                                                     {"--sound", &o.sound},
                                                     {"--mute-voice", &o.muteVoice}};
   const std::pair<const char*, std::string*> values[] = {
-      {"--script", &o.script}, {"--shots", &o.shots}, {"--assets", &o.assets}, {"--writable", &o.writable}};
+      {"--script", &o.script}, {"--shots", &o.shots}, {"--assets", &o.assets}, {"--writable", &o.writable},
+      {"--frame-times", &o.frameTimes}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     bool known = false;
@@ -78,11 +85,12 @@ bool parse(int argc, char** argv, Options& o) {
         known = true;
       }
     if (known) continue;
-    if (a == "--seed") {
+    if (a == "--seed" || a == "--quit-after-frames") {
       if (i + 1 >= argc) return false;
       char* end = nullptr;
-      o.seed = std::strtol(argv[++i], &end, 10);
-      if (!end || *end || end == argv[i]) return false;
+      long v = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || end == argv[i] || v < 0) return false;
+      (a == "--seed" ? o.seed : o.quitAfterFrames) = v;
     } else if (a == "--help" || a == "-h") {
       usage(stdout);
       std::exit(0);
@@ -170,6 +178,8 @@ void writeShot(const std::string& dir, const std::string& name, FramePicture& fr
   frame.draw(engine::Engine::get().getRunningScene());
   const engine::Texture& t = frame.texture();
   engine::writePng(dir + "/" + name + ".png", t.width(), t.height(), t.pixels());
+  // A screenshot is the test's work, not the player's: the next frame starts after it.
+  engine::frametimes::beginFrame();
 }
 
 // Real sound in the window; headless runs stay silent (and recorded) unless asked.
@@ -195,8 +205,12 @@ int runHeadless(const Options& o) {
   const std::string& shots = o.shots;
   FramePicture frame;
   engine::Engine& e = engine::Engine::get();
+  // Timed runs draw every frame, as the window does, so the times are a player's.
+  if (engine::frametimes::enabled() || o.quitAfterFrames > 0)
+    e.setDrawHook([&frame](engine::Scene* scene) { frame.draw(scene); });
   e.mainLoop(0);
   engine::ScriptPlayer::play(parsed.commands, [&](const std::string& name) { writeShot(shots, name, frame); });
+  e.setDrawHook(nullptr);
   return 0;
 }
 
@@ -225,6 +239,8 @@ int main(int argc, char** argv) {
   // beside its screenshots, never among the user's own.
   if (o.demo && o.writable.empty()) o.writable = o.shots + "/writable";
   engine::trace::setEnabled(o.trace);
+  if (!o.frameTimes.empty() && !engine::frametimes::open(o.frameTimes)) return 2;
+  engine::Engine::get().endAfterFrames(static_cast<unsigned long>(o.quitAfterFrames));
   if (o.seed >= 0) engine::seedRandom(static_cast<uint32_t>(o.seed));
   engine::Files::get().setAssetRoot(o.assets);
   engine::Files::get().setWritableFolder(o.writable.empty() ? engine::Files::defaultWritableFolder() : o.writable);
@@ -255,5 +271,6 @@ int main(int argc, char** argv) {
   // What the cache and the sound device hold goes too, so a clean exit is a clean leak check.
   engine::TextureCache::get().removeAllTextures();
   engine::AudioEngine::get().shutdown();
+  engine::frametimes::close();
   return rc;
 }
