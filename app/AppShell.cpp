@@ -22,7 +22,8 @@ bool AppShell::applicationDidFinishLaunching() {
   // Decided once, from the physical frame, before the design resolution hides it.
   engine::Size frame = view->getFrameSize();
   if (frame == engine::Size(1136, 640) || frame == engine::Size(640, 1136)) isIPhone5 = true;
-  view->setDesignResolutionSize(768, 1024, engine::FitPolicy::ExactFit);
+  // Any window or page shape shows the whole picture at its own aspect, with bars.
+  view->setDesignResolutionSize(768, 1024, engine::FitPolicy::ShowAll);
 
   auto& audio = engine::AudioEngine::get();
   audio.preloadBackgroundMusic("mainbg.mp3");

@@ -57,6 +57,8 @@ bool LevelScreen::init() {
   for (int n = 1; n <= 5; ++n) flavourTiles[n]->setPosition(screen::at(kTilePositions[n].x, kTilePositions[n].y));
 
   AudioEngine::get().preloadEffect("Button_Click.mp3");
+  // Home is one tap away.
+  MainScreen::pictures().preload();
   return true;
 }
 
@@ -70,6 +72,7 @@ void LevelScreen::onTouchesEnded(const TouchList& touches) {
     if (!tile->getBoundingBox().containsPoint(p) || tile->getNumberOfRunningActions() != 0) continue;
     current_level = n;
     nextTarget = 2;
+    PlayArea_1::pictures().preload();
     // A call pending from an earlier tap keeps its time.
     scheduleOnce(&LevelScreen::goToLevel, 0.4f);
     AudioEngine::get().playEffect("Button_Click.mp3");
@@ -106,3 +109,7 @@ void LevelScreen::slideHome() {
 
 void LevelScreen::setToucheOff(float delay) { screen::setToucheOff(this, delay); }
 void LevelScreen::setToucheOn(float) { screen::setToucheOn(); }
+
+PictureList LevelScreen::pictures() {
+  return PictureList().add("Level_BG.png").add("home_button.png").series("Level_%d.png", 1, 5);
+}

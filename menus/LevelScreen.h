@@ -2,6 +2,7 @@
 // the home button and the back key to the title screen.
 #pragma once
 
+#include "app/Pictures.h"
 #include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Menu.h"
@@ -11,6 +12,8 @@ class LevelScreen : public engine::Layer {
  public:
   static LevelScreen* create();
   static engine::Scene* scene();
+  // What the screen shows, named so the screen before it can have them decoded ahead.
+  static PictureList pictures();
   ~LevelScreen() override;
   bool init() override;
 

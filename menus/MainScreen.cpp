@@ -35,6 +35,7 @@ bool MainScreen::init() {
   playMenu->setPosition(screen::at(638, 377.221375f));
   addChild(playMenu, 0);
 
+  LevelScreen::pictures().preload();
   scheduleOnce(&MainScreen::playTitle, 0.5f);
   AudioEngine::get().preloadEffect("Button_Click.mp3");
   return true;
@@ -74,3 +75,5 @@ void MainScreen::goToLevel(float) {
 
 void MainScreen::setToucheOff(float delay) { screen::setToucheOff(this, delay); }
 void MainScreen::setToucheOn(float) { screen::setToucheOn(); }
+
+PictureList MainScreen::pictures() { return PictureList().add("MN_BG_Ipad.png").add("Title.png").add("MN_play.png"); }

@@ -2,6 +2,7 @@
 // the flavour selection, the back key ends the game.
 #pragma once
 
+#include "app/Pictures.h"
 #include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Menu.h"
@@ -11,6 +12,8 @@ class MainScreen : public engine::Layer {
  public:
   static MainScreen* create();
   static engine::Scene* scene();
+  // What the screen shows, named so the screen before it can have them decoded ahead.
+  static PictureList pictures();
   ~MainScreen() override;
   bool init() override;
 

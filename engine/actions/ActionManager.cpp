@@ -77,6 +77,14 @@ void ActionManager::resumeTarget(const Node* target) {
   if (Entry* e = find(target)) e->paused = false;
 }
 
+bool ActionManager::hasRunningActions() const {
+  for (const Entry* e : entries_)
+    if (!e->dead && !e->paused)
+      for (const Slot& s : e->slots)
+        if (!s.dead) return true;
+  return false;
+}
+
 void ActionManager::update(double dt) {
   updating_ = true;
   // Entries and slots added while stepping are appended; indices stay valid.

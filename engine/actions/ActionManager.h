@@ -27,6 +27,8 @@ class ActionManager {
   void resumeTarget(const Node* target);
 
   void update(double dt);
+  // Some action will change something in the next frame (a paused target's do not).
+  bool hasRunningActions() const;
 
  private:
   struct Slot {

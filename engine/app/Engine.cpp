@@ -8,10 +8,17 @@
 #include "engine/app/Transition.h"
 #include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/Workers.h"
 #include "engine/system/Log.h"
 #include "engine/time/Scheduler.h"
 
 namespace engine {
+
+namespace {
+// A frame that took less than this has room for one background task after it.
+constexpr double kSliceAfterMs = 8;
+}  // namespace
 
 Engine& Engine::get() {
   static Engine engine;
@@ -66,6 +73,7 @@ void Engine::reset() {
   ended_ = false;
   clockReset_ = false;
   platformPresents_ = false;
+  sceneChanged_ = false;
   shown_ = 0;
   endAfter_ = 0;
   time_ = 0;
@@ -142,6 +150,7 @@ void Engine::applyNextScene() {
   // A transition that has ended hands its already running incoming scene over.
   if (auto* t = dynamic_cast<TransitionScene*>(running_); t && t->finished() && next == t->incoming()) {
     running_ = next;  // keeps the reference taken by replaceScene
+    sceneChanged_ = true;
     t->onExit();
     t->release();
     return;
@@ -149,6 +158,7 @@ void Engine::applyNextScene() {
 
   Scene* old = running_;
   running_ = next;
+  sceneChanged_ = true;
   if (auto* t = dynamic_cast<TransitionScene*>(next)) {
     trace::emit("scene", screenName(next) + " " + transitionName(t->kind()) + " " + std::to_string(t->duration()).substr(0, 4));
     t->begin(old);  // takes its own reference to the old scene
@@ -189,6 +199,7 @@ void Engine::end() {
 void Engine::mainLoop(double dt) {
   if (ended_ || !animating_) return;
   if (dt < 0) dt = 0;
+  const double frameStart = frametimes::nowMs();
   time_ += dt;
   ++frames_;
   applyNextScene();
@@ -205,8 +216,20 @@ void Engine::mainLoop(double dt) {
   for (auto& task : tasks) task();
   if (!tasks.empty()) frametimes::note("capture", frametimes::nowMs() - tasksStart);
   AutoreleasePool::get().drain();
+  // What the old scene used is free now; the cache keeps it unless it is over budget.
+  if (std::exchange(sceneChanged_, false)) TextureCache::get().trim();
+  // With no threads to decode ahead on, a little of that work fits after each frame.
+  if (backgroundThreads() == 0 && frametimes::nowMs() - frameStart < kSliceAfterMs)
+    runBackgroundSlice(1);
   frametimes::drawDone();
   if (!platformPresents_) frameShown();
+}
+
+double Engine::idleFor() const {
+  if (ended_ || !animating_) return 1e30;
+  if (next_ || !afterDraw_.empty() || dynamic_cast<TransitionScene*>(running_) || actions_->hasRunningActions())
+    return 0;
+  return scheduler_->timeToNext();
 }
 
 void Engine::frameShown() {

@@ -69,6 +69,12 @@ class Engine {
   double time() const { return time_; }
   unsigned long frames() const { return frames_; }
 
+  // Seconds for which nothing will change unless input arrives: 0 while anything
+  // moves (an action, an every-frame timer, a transition, a scene to enter, work
+  // promised after the next draw), else the time to the next timer (huge: none).
+  // A platform may sleep that long instead of drawing the same frame again.
+  double idleFor() const;
+
   // Draws the frame (the compositor installs it); tasks run right after the frame is drawn.
   void setDrawHook(std::function<void(Scene*)> hook) { drawHook_ = std::move(hook); }
   void runAfterDraw(std::function<void()> task) { afterDraw_.push_back(std::move(task)); }
@@ -111,6 +117,7 @@ class Engine {
   bool endAllowed_ = true;
   bool clockReset_ = false;
   bool platformPresents_ = false;
+  bool sceneChanged_ = false;
   unsigned long shown_ = 0;
   unsigned long endAfter_ = 0;
   double time_ = 0;

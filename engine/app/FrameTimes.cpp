@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <thread>
 
 #include "engine/system/Log.h"
 
@@ -21,6 +22,7 @@ struct State {
   double lastEnd = 0;
   double update = -1, draw = -1, present = -1;
   bool presentedOnce = false;
+  double pace = 0;
   std::map<std::string, std::pair<int, double>> work;  // what -> count, ms
 };
 
@@ -34,10 +36,14 @@ State& state() {
 double nowMs() { return std::chrono::duration<double, std::milli>(Clock::now() - kStart).count(); }
 double sinceStart() { return nowMs(); }
 
+void setPaced(double seconds) { state().pace = seconds; }
+
 bool open(const std::string& path) {
   close();
   State& s = state();
+  const double pace = s.pace;
   s = State{};
+  s.pace = pace;
   s.file = std::fopen(path.c_str(), "w");
   if (!s.file) {
     log("cannot write the frame times to %s", path.c_str());
@@ -106,6 +112,11 @@ void endFrame(unsigned long frame, double virtualTime, const std::string& scene)
   }
   std::fprintf(s.file, "%lu,%.4f,%s,%.3f,%.3f,%.3f,%s,%s\n", frame, virtualTime, scene.c_str(), update - begin,
                draw - update, present - draw, first.c_str(), work.c_str());
+  if (s.pace > 0) {
+    const double until = begin + s.pace * 1000;
+    const double left = until - nowMs();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
+  }
   s.lastEnd = nowMs();
   s.begin = s.update = s.draw = s.present = -1;
   s.work.clear();

@@ -15,6 +15,10 @@ bool open(const std::string& path);
 void close();
 bool enabled();
 
+// Runs frames no faster than one per `seconds` (0: as fast as they come), as a
+// window does, so a headless run's frames leave the time a player's would.
+void setPaced(double seconds);
+
 // Milliseconds since the program started, on the monotonic clock.
 double sinceStart();
 

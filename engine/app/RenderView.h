@@ -1,5 +1,6 @@
 // The window as the game sees it: its frame in pixels and the design
-// resolution that the pictures are laid out in, stretched to the frame.
+// resolution that the pictures are laid out in, shown in the frame as the fit
+// policy says. Touches map through the same rectangle the picture is shown in.
 #pragma once
 
 #include <string>
@@ -12,6 +13,8 @@ namespace engine {
 enum class FitPolicy {
   // Each axis stretched by its own factor to fill the frame: no borders, no cropping.
   ExactFit,
+  // The whole design at its own aspect, as large as fits, centred: bars fill the rest (letterbox).
+  ShowAll,
 };
 
 class RenderView : public Ref {
@@ -30,6 +33,8 @@ class RenderView : public Ref {
   Size getDesignResolutionSize() const { return hasDesignResolution() ? design_ : frame_; }
   FitPolicy policy() const { return policy_; }
 
+  // Where the design picture is shown, in view pixels (origin top-left, y down).
+  Rect viewport() const;
   // View pixels (origin top-left, y down) to design units (origin bottom-left, y up).
   Vec2 viewToDesign(Vec2 view) const;
   Vec2 designToView(Vec2 design) const;

@@ -1,33 +1,113 @@
 #include "engine/render/TextureCache.h"
 
-#include <vector>
+#include <algorithm>
+#include <atomic>
 
 #include "engine/app/FrameTimes.h"
 #include "engine/render/Png.h"
+#include "engine/render/Workers.h"
 #include "engine/system/Files.h"
 #include "engine/system/Log.h"
 
 namespace engine {
+
+// One picture decoded ahead. Whoever moves it from Queued to Decoding (a
+// background thread, or the frame's thread that needs it first) decodes it.
+struct TextureCache::Job {
+  enum State { Queued, Decoding, Done };
+  std::mutex m;
+  std::condition_variable done;
+  State state = Queued;
+  bool ok = false;
+  bool opaque = false;
+  PixelData data;
+
+  bool claim() {
+    std::lock_guard<std::mutex> lock(m);
+    if (state != Queued) return false;
+    state = Decoding;
+    return true;
+  }
+  void decode(const std::string& path) {
+    PixelData d;
+    bool good = readPng(path, d);
+    bool allOpaque = good && !d.pixels.empty() &&
+                     std::all_of(d.pixels.begin(), d.pixels.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
+    {
+      std::lock_guard<std::mutex> lock(m);
+      data = std::move(d);
+      ok = good;
+      opaque = allOpaque;
+      state = Done;
+    }
+    done.notify_all();
+  }
+  void wait() {
+    std::unique_lock<std::mutex> lock(m);
+    done.wait(lock, [this] { return state == Done; });
+  }
+};
 
 TextureCache& TextureCache::get() {
   static TextureCache cache;
   return cache;
 }
 
+Texture* TextureCache::store(const std::string& full, int w, int h, std::vector<uint32_t> pixels, bool opaque) {
+  auto* t = new Texture(w, h, std::move(pixels));
+  t->opaque_ = opaque && !t->empty();
+  t->key_ = full;
+  textures_[full] = t;  // the cache's own reference
+  bytes_ += static_cast<size_t>(t->width()) * t->height() * 4;
+  return t;
+}
+
+Texture* TextureCache::adopt(const std::string& full, std::shared_ptr<Job> job) {
+  jobs_.erase(full);
+  const double start = frametimes::nowMs();
+  if (job->claim()) {
+    job->decode(full);
+    frametimes::note("decode", frametimes::nowMs() - start);
+  } else {
+    job->wait();
+    if (frametimes::nowMs() - start > 0.05) frametimes::note("decode-wait", frametimes::nowMs() - start);
+  }
+  if (!job->ok) return nullptr;
+  return store(full, job->data.width, job->data.height, std::move(job->data.pixels), job->opaque);
+}
+
 Texture* TextureCache::addImage(const std::string& nameOrPath) {
   std::string full = Files::get().fullPathForFilename(nameOrPath);
   if (full.empty()) return nullptr;
+  lastUse_[full] = ++uses_;
   if (auto it = textures_.find(full); it != textures_.end()) return it->second;
+  if (auto job = jobs_.find(full); job != jobs_.end()) return adopt(full, job->second);
+  undeclared_.push_back(nameOrPath);
   PixelData data;
   const double start = frametimes::nowMs();
   const bool ok = readPng(full, data);
   frametimes::note("decode", frametimes::nowMs() - start);
   if (!ok) return nullptr;
-  auto* t = new Texture(data.width, data.height, std::move(data.pixels));
+  auto* t = store(full, data.width, data.height, std::move(data.pixels), false);
   t->pixelsChanged();
-  t->key_ = full;
-  textures_[full] = t;  // the cache's own reference
   return t;
+}
+
+void TextureCache::preload(const std::vector<std::string>& namesOrPaths) {
+  for (const std::string& name : namesOrPaths) {
+    std::string full = Files::get().fullPathForFilename(name);
+    if (full.empty() || textures_.count(full) || jobs_.count(full)) continue;
+    auto job = std::make_shared<Job>();
+    jobs_[full] = job;
+    // The task holds its own reference: the job outlives a cache that forgot it.
+    runInBackground([job, full] {
+      if (job->claim()) job->decode(full);
+    });
+  }
+}
+
+void TextureCache::finishPreloads() {
+  finishBackgroundTasks();
 }
 
 Texture* TextureCache::textureForKey(const std::string& fullPath) const {
@@ -35,30 +115,51 @@ Texture* TextureCache::textureForKey(const std::string& fullPath) const {
   return it == textures_.end() ? nullptr : it->second;
 }
 
+void TextureCache::drop(std::unordered_map<std::string, Texture*>::iterator it) {
+  Texture* t = it->second;
+  bytes_ -= static_cast<size_t>(t->width()) * t->height() * 4;
+  lastUse_.erase(it->first);
+  textures_.erase(it);
+  t->release();
+}
+
 void TextureCache::removeAllTextures() {
+  // Decodes still running finish into jobs nobody adopts.
+  jobs_.clear();
   auto old = std::move(textures_);
   textures_.clear();
+  lastUse_.clear();
+  bytes_ = 0;
   for (auto& [key, t] : old) t->release();
 }
 
 void TextureCache::removeUnusedTextures() {
-  std::vector<std::string> unused;
-  for (auto& [key, t] : textures_)
-    if (t->referenceCount() == 1) unused.push_back(key);
-  for (auto& key : unused) {
-    Texture* t = textures_[key];
-    textures_.erase(key);
-    t->release();
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    auto next = std::next(it);
+    if (it->second->referenceCount() == 1) drop(it);
+    it = next;
   }
 }
 
 void TextureCache::removeTextureForKey(const std::string& nameOrPath) {
+  std::string full = Files::get().fullPathForFilename(nameOrPath);
+  jobs_.erase(nameOrPath);
+  if (!full.empty()) jobs_.erase(full);
   auto it = textures_.find(nameOrPath);
-  if (it == textures_.end()) it = textures_.find(Files::get().fullPathForFilename(nameOrPath));
-  if (it == textures_.end()) return;
-  Texture* t = it->second;
-  textures_.erase(it);
-  t->release();
+  if (it == textures_.end() && !full.empty()) it = textures_.find(full);
+  if (it != textures_.end()) drop(it);
+}
+
+void TextureCache::trim() {
+  if (bytes_ <= budget_) return;
+  std::vector<std::pair<unsigned long, std::string>> unused;
+  for (auto& [key, t] : textures_)
+    if (t->referenceCount() == 1) unused.emplace_back(lastUse_[key], key);
+  std::sort(unused.begin(), unused.end());
+  for (auto& [use, key] : unused) {
+    if (bytes_ <= budget_) break;
+    drop(textures_.find(key));
+  }
 }
 
 }  // namespace engine

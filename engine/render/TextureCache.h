@@ -1,8 +1,19 @@
 // Textures by full path, so a picture used by many sprites is read once.
+//
+// Screens name the pictures they will need (preload) and those are decoded on
+// background threads while the frames go on; asking for a picture that is still
+// being decoded waits for it, and one not yet started is decoded at once. With
+// no background threads (a web page) the queued pictures are decoded in slices
+// between frames. Unused pictures stay cached until the cache outgrows its
+// budget; it is trimmed when the scene changes.
 #pragma once
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Texture.h"
 
@@ -21,8 +32,33 @@ class TextureCache {
   void removeTextureForKey(const std::string& nameOrPath);
   size_t size() const { return textures_.size(); }
 
+  // Starts decoding the pictures not yet cached, in the order given.
+  void preload(const std::vector<std::string>& namesOrPaths);
+  // Bytes of decoded pixels the cache keeps beyond what is in use; trim() drops
+  // the least recently asked-for unused textures until it fits.
+  void setBudget(size_t bytes) { budget_ = bytes; }
+  size_t budget() const { return budget_; }
+  size_t bytes() const { return bytes_; }
+  void trim();
+  // Waits for every picture being decoded ahead (tests).
+  void finishPreloads();
+  // Pictures asked for that had to be decoded on the spot, with no preload started for them.
+  const std::vector<std::string>& undeclared() const { return undeclared_; }
+  void clearUndeclared() { undeclared_.clear(); }
+
  private:
+  struct Job;
+  Texture* adopt(const std::string& full, std::shared_ptr<Job> job);
+  Texture* store(const std::string& full, int w, int h, std::vector<uint32_t> pixels, bool opaque);
+  void drop(std::unordered_map<std::string, Texture*>::iterator it);
+
   std::unordered_map<std::string, Texture*> textures_;
+  std::unordered_map<std::string, unsigned long> lastUse_;
+  std::unordered_map<std::string, std::shared_ptr<Job>> jobs_;
+  std::vector<std::string> undeclared_;
+  size_t bytes_ = 0;
+  size_t budget_ = size_t{160} << 20;
+  unsigned long uses_ = 0;
 };
 
 }  // namespace engine

@@ -2,19 +2,37 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace engine {
 
 namespace {
 
+// The cores this process may run on: a program pinned to one core (taskset) gets one.
+unsigned usableCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 class Pool {
  public:
   Pool() {
-    unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    unsigned n = std::clamp(usableCores(), 1u, 8u);
     for (unsigned i = 1; i < n; ++i) threads_.emplace_back([this] { loop(); });
   }
   ~Pool() {
@@ -91,6 +109,137 @@ std::mutex& busy() {
 }  // namespace
 
 int workerCount() { return pool().size(); }
+
+namespace {
+
+// Background tasks: a queue served by a few low-priority threads.
+class Background {
+ public:
+  Background() { start(defaultThreads()); }
+  ~Background() { stop(); }
+
+  static int defaultThreads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 0;
+#else
+    // Decoding is the main load; two threads keep a second core busy without crowding the frame's.
+    return static_cast<int>(std::clamp(usableCores(), 1u, 2u));
+#endif
+  }
+
+  void start(int count) {
+    std::lock_guard<std::mutex> lock(m_);
+    quit_ = false;
+    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { loop(); });
+  }
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+  }
+  int threads() const { return static_cast<int>(threads_.size()); }
+
+  void push(std::function<void()> task) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      queue_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+  }
+  bool runOne() {
+    std::function<void()> task;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      if (queue_.empty()) return false;
+      task = std::move(queue_.front());
+      queue_.pop_front();
+      ++running_;
+    }
+    task();
+    finished();
+    return true;
+  }
+  bool pending() {
+    std::lock_guard<std::mutex> lock(m_);
+    return !queue_.empty();
+  }
+  void waitAll() {
+    if (threads_.empty()) {
+      while (runOne()) {
+      }
+      return;
+    }
+    std::unique_lock<std::mutex> lock(m_);
+    idle_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
+  }
+
+ private:
+  void finished() {
+    std::lock_guard<std::mutex> lock(m_);
+    if (--running_ == 0 && queue_.empty()) idle_.notify_all();
+  }
+  void loop() {
+#if defined(__linux__)
+    // Linux gives each thread its own nice value: the frame's thread comes first on a busy core.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      wake_.wait(lock, [this] { return quit_ || !queue_.empty(); });
+      if (quit_ && queue_.empty()) return;
+      std::function<void()> task = std::move(queue_.front());
+      queue_.pop_front();
+      ++running_;
+      lock.unlock();
+      task();
+      lock.lock();
+      if (--running_ == 0 && queue_.empty()) idle_.notify_all();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::deque<std::function<void()>> queue_;
+  std::mutex m_;
+  std::condition_variable wake_, idle_;
+  int running_ = 0;
+  bool quit_ = false;
+};
+
+Background& background() {
+  static Background b;
+  return b;
+}
+
+}  // namespace
+
+void runInBackground(std::function<void()> task) {
+  if (task) background().push(std::move(task));
+}
+
+int backgroundThreads() { return background().threads(); }
+
+void setBackgroundThreads(int count) {
+  Background& b = background();
+  b.waitAll();
+  b.stop();
+  b.start(count < 0 ? Background::defaultThreads() : std::min(count, 8));
+}
+
+bool runBackgroundSlice(double budgetMs) {
+  Background& b = background();
+  const auto start = std::chrono::steady_clock::now();
+  while (b.runOne()) {
+    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs)
+      break;
+  }
+  return b.pending();
+}
+
+void finishBackgroundTasks() { background().waitAll(); }
 
 void parallelFor(int count, const std::function<void(int)>& fn) {
   if (count <= 0) return;

@@ -54,6 +54,17 @@ void Scheduler::resumeTarget(const Node* target) {
     if (t->target == target) t->paused = false;
 }
 
+double Scheduler::timeToNext() const {
+  double soonest = 1e30;
+  for (const Timer* t : timers_) {
+    if (t->dead || t->paused) continue;
+    // Made during this frame's update: it starts counting in the next frame.
+    if (t->fresh || (t->interval <= 0 && t->fired > 0)) return 0;
+    soonest = std::min(soonest, std::max(0.0, t->nextAt - t->elapsed));
+  }
+  return soonest;
+}
+
 void Scheduler::update(double dt) {
   updating_ = true;
   for (size_t i = 0; i < timers_.size(); ++i) {

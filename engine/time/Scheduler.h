@@ -29,6 +29,9 @@ class Scheduler {
   void resumeTarget(const Node* target);
 
   void update(double dt);
+  // Seconds until the next timer fires: 0 for one that runs every frame or was
+  // just made, a huge number when none is pending (paused ones do not count).
+  double timeToNext() const;
 
  private:
   struct Timer {

@@ -152,20 +152,34 @@ void Window::run(const engine::Texture& picture) {
   unsigned long shown = firstFrame;
   e.setPlatformPresents(true);
   while (!quit_ && !e.hasEnded()) {
-    engine::frametimes::beginFrame();
     SDL_Event event;
+    bool waited = false;
     if (!e.isAnimating()) {
       // Stopped (in the background): sleep until something happens instead of spinning.
       if (SDL_WaitEventTimeout(&event, kIdleWaitMs)) handle(event);
+    } else if (!needsPresent_) {
+      // Nothing moves: the frame would be the one on screen. Sleep until input or
+      // the next timer instead of drawing it again.
+      const double since = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
+      const double left = e.idleFor() - since;
+      if (left > 0.001) {
+        const auto ms = static_cast<Uint32>(std::min(left * 1000.0, static_cast<double>(kIdleWaitMs)));
+        if (!SDL_WaitEventTimeout(&event, std::max<Uint32>(ms, 1))) continue;
+        handle(event);
+        waited = true;
+      }
     }
+    engine::frametimes::beginFrame();
     while (SDL_PollEvent(&event)) handle(event);
     flushTouches();
     if (quit_ || e.hasEnded()) break;
-
     Uint64 now = SDL_GetPerformanceCounter();
     // After a stop the time spent stopped is not a frame.
     if (e.takeClockReset()) last = now;
-    double dt = std::min(static_cast<double>(now - last) / frequency, kLongestFrame);
+    // A stall while things move is not made up; time the engine slept through
+    // waiting for a timer is, so the timer fires on time.
+    const double idle = e.idleFor();
+    double dt = std::min(static_cast<double>(now - last) / frequency, std::max(kLongestFrame, idle < 1e6 ? idle : 0));
     last = now;
     e.mainLoop(dt);
 
@@ -182,7 +196,7 @@ void Window::run(const engine::Texture& picture) {
     // refresh apart and nothing sleeps.
     Uint64 done = SDL_GetPerformanceCounter();
     double since = static_cast<double>(done - lastDone) / frequency;
-    if (e.isAnimating() && since < refreshPeriod_ * 0.8) {
+    if (e.isAnimating() && !waited && since < refreshPeriod_ * 0.8) {
       SDL_Delay(static_cast<Uint32>((refreshPeriod_ - since) * 1000.0));
       done = SDL_GetPerformanceCounter();
     }
@@ -195,9 +209,18 @@ void Window::run(const engine::Texture& picture) {
 
 void Window::present(const engine::Texture& picture, bool upload) {
   if (upload && !picture.empty()) SDL_UpdateTexture(screen_, nullptr, picture.pixels(), picture.width() * 4);
+  // The bars of a window that is not 3:4 are black, as the picture's own edges meet them.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  // Exact fit: the design picture covers the whole window whatever its shape.
-  SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+  SDL_Rect* where = nullptr;
+  SDL_Rect shown;
+  if (engine::RenderView* view = engine::Engine::get().getRenderView()) {
+    const engine::Rect v = view->viewport();
+    shown = {static_cast<int>(v.origin.x), static_cast<int>(v.origin.y), static_cast<int>(v.size.width),
+             static_cast<int>(v.size.height)};
+    if (shown.w > 0 && shown.h > 0) where = &shown;
+  }
+  SDL_RenderCopy(renderer_, screen_, nullptr, where);
   SDL_RenderPresent(renderer_);
 }
 

@@ -59,7 +59,8 @@ void usage(FILE* to) {
       "  --assets DIR    where the game's images, sounds and fonts are\n"
       "  --writable DIR  where the game writes its pictures\n"
       "  --seed N        seed the random numbers, for repeatable runs\n"
-      "  --frame-times FILE  write what each frame cost as CSV (tools/frame_report.py reads it)\n"
+      "  --frame-times FILE  write what each frame cost as CSV (tools/frame_report.py reads it);\n"
+      "                  a headless run then draws every frame and runs in real time\n"
       "  --quit-after-frames N  end cleanly after N frames have been shown\n",
       to);
 }
@@ -206,8 +207,11 @@ int runHeadless(const Options& o) {
   FramePicture frame;
   engine::Engine& e = engine::Engine::get();
   // Timed runs draw every frame, as the window does, so the times are a player's.
-  if (engine::frametimes::enabled() || o.quitAfterFrames > 0)
+  // and at a window's pace, so work done beside the frames gets the time it would have.
+  if (engine::frametimes::enabled() || o.quitAfterFrames > 0) {
     e.setDrawHook([&frame](engine::Scene* scene) { frame.draw(scene); });
+    engine::frametimes::setPaced(engine::ScriptPlayer::kFrame);
+  }
   e.mainLoop(0);
   engine::ScriptPlayer::play(parsed.commands, [&](const std::string& name) { writeShot(shots, name, frame); });
   e.setDrawHook(nullptr);

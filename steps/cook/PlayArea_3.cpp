@@ -478,3 +478,11 @@ void PlayArea_3::touchEnded(Vec2 p) {
   }
   nextButtonBranch(p);
 }
+
+PictureList PlayArea_3::pictures() {
+  PictureList list = framePictures(3);
+  for (std::span<const Placement> rows : {std::span<const Placement>(kBench), std::span<const Placement>(kTools)})
+    for (const Placement& p : rows) list.add(p.image);
+  for (const Pour& pour : kPours) list.series(pour.pattern, 1, pour.frames);
+  return list.add("cracked_egg.png").add("induction_on.png");
+}

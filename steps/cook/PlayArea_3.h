@@ -5,6 +5,7 @@
 // until both of its layers are opaque.
 #pragma once
 
+#include "app/Pictures.h"
 #include <array>
 
 #include "steps/frame/StepFrame.h"
@@ -15,6 +16,8 @@ class PlayArea_3 : public StepFrame {
   ~PlayArea_3() override;
   static PlayArea_3* create();
   static engine::Scene* scene();
+  // What the screen shows, named so the screen before it can have them decoded ahead.
+  static PictureList pictures();
   void CreatePlayArea() override;
 
   // An item's state, kept in its sprite tag. The stage is whichever item is offered.

@@ -101,3 +101,11 @@ void PlayArea_4::pour() {
   nextButton->runAction(Sequence::create(DelayTime::create(kNextButtonDelay), Show::create()));
   setToucheOff(kNextButtonDelay);
 }
+
+PictureList PlayArea_4::pictures() {
+  return framePictures(4)
+      .add("Part4_bowl.png")
+      .add("%s_4.png")
+      .add("%s_4_container.png")
+      .series("%s_ani_4_%d.png", 1, kPourFrameCount);
+}

@@ -3,6 +3,7 @@
 // tap the next button shows.
 #pragma once
 
+#include "app/Pictures.h"
 #include "engine/actions/Action.h"
 #include "steps/frame/StepFrame.h"
 
@@ -11,6 +12,8 @@ class PlayArea_4 : public StepFrame {
   PlayArea_4() : StepFrame(4) {}
   static PlayArea_4* create();
   static engine::Scene* scene();
+  // What the screen shows, named so the screen before it can have them decoded ahead.
+  static PictureList pictures();
   void CreatePlayArea() override;
 
   // The container's state, kept in its sprite tag.

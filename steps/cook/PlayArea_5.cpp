@@ -73,3 +73,7 @@ void PlayArea_5::showCount() {
   std::snprintf(text, sizeof text, "%.2d", countdownValue);
   instructionLabel->setString(text);
 }
+
+PictureList PlayArea_5::pictures() {
+  return framePictures(5).add("Part_5_fridge.png").add("Part4_bowl.png").add("%s_4.png").add("Part_5_fridge1.png");
+}

@@ -3,6 +3,7 @@
 // The player only waits.
 #pragma once
 
+#include "app/Pictures.h"
 #include "steps/frame/StepFrame.h"
 
 class PlayArea_5 : public StepFrame {
@@ -10,6 +11,8 @@ class PlayArea_5 : public StepFrame {
   PlayArea_5() : StepFrame(5) {}
   static PlayArea_5* create();
   static engine::Scene* scene();
+  // What the screen shows, named so the screen before it can have them decoded ahead.
+  static PictureList pictures();
   void CreatePlayArea() override;
 
   // One countdown tick, repeating every 0.3 s until the count reaches 0.

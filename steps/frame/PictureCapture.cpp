@@ -11,10 +11,8 @@ using namespace engine;
 
 std::shared_ptr<const SaveResult> capturePicture(Node* node, const std::string& fileName,
                                                  std::initializer_list<Node*> hidden) {
-  TextureCache& cache = TextureCache::get();
-  cache.removeAllTextures();
-  cache.removeUnusedTextures();
-  cache.removeTextureForKey(fileName);
+  // Only the old picture of this file goes: the next load by its path reads the new one.
+  TextureCache::get().removeTextureForKey(savedPicturePath(fileName));
 
   std::vector<bool> wasVisible;
   for (Node* n : hidden) {

@@ -16,9 +16,9 @@ inline constexpr const char* kKeepsakePicture = "Image_Save.png";
 
 // Draws `node` with all its children as they are now (its parent taken as the
 // picture's lower-left corner), leaving out `hidden` while it draws, and saves the
-// picture under `fileName` once the frame is drawn. The texture cache is emptied
-// first, so the next load of the file by its path reads the new picture. The result
-// tells, once the write is done, whether the file was written (null: nothing to write).
+// picture under `fileName` once the frame is drawn. The texture cache forgets the
+// file's old picture, so the next load of the file by its path reads the new one. The
+// result tells, once the write is done, whether the file was written (null: nothing to write).
 std::shared_ptr<const engine::SaveResult> capturePicture(engine::Node* node, const std::string& fileName,
                                                          std::initializer_list<engine::Node*> hidden = {});
 

@@ -49,6 +49,11 @@ const StepSettings kSteps[8] = {
      {"Tap to eat", true, {384, 700}, 0, false, kBlack}, 20, false, true, false, false, false},
 };
 
+// What the screen after each step shows, decoded while the step is played.
+PictureList (*const kNextPictures[8])() = {&PlayArea_2::pictures, &PlayArea_3::pictures, &PlayArea_4::pictures,
+                                           &PlayArea_5::pictures, &PlayArea_6::pictures, &PlayArea_7::pictures,
+                                           &PlayArea_8::pictures, &MainScreen::pictures};
+
 }  // namespace
 
 const StepSettings& stepSettings(int step) { return kSteps[(step >= 1 && step <= 8 ? step : 1) - 1]; }
@@ -73,6 +78,14 @@ std::string StepFrame::flavoured(const char* pattern) const {
   return out;
 }
 
+PictureList StepFrame::framePictures(int step) {
+  const StepSettings& s = stepSettings(step);
+  PictureList list;
+  list.add(s.background).add("PA_next.png");
+  if (s.hasBanner) list.add("%s_textbg.png");
+  return list;
+}
+
 bool StepFrame::init() {
   if (!Layer::init()) return false;
   screen::listen(this);
@@ -83,6 +96,7 @@ bool StepFrame::init() {
   addChild(backgroundSprite);
 
   flavourName = flavourNameFor(current_level);
+  kNextPictures[settings_->step - 1]().preload();
   if (settings_->hasBanner) createBanner();
   CreatePlayArea();
   createExtras();

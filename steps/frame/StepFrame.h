@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "app/Pictures.h"
+
 #include "engine/app/Transition.h"
 #include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
@@ -65,6 +67,8 @@ class StepFrame : public engine::Layer {
   void buttonClickAction(engine::Sprite* sprite);
 
   const StepSettings& settings() const { return *settings_; }
+  // The frame's own pictures in a step: background, banner and next button.
+  static PictureList framePictures(int step);
 
   engine::Sprite* backgroundSprite = nullptr;
   std::string flavourName;

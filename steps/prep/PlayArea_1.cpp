@@ -317,3 +317,9 @@ void PlayArea_1::touchEnded(Vec2 p) {
   cutMode = 0;
   cutRecognised = false;
 }
+
+PictureList PlayArea_1::pictures() {
+  PictureList list = framePictures(1);
+  for (const Placement& p : kLayout) list.add(p.image);
+  return list;
+}

@@ -3,6 +3,7 @@
 // pictures, and a knife shows the next stroke. Chocolate needs only the top cut.
 #pragma once
 
+#include "app/Pictures.h"
 #include "steps/frame/StepFrame.h"
 
 class PlayArea_1 : public StepFrame {
@@ -10,6 +11,8 @@ class PlayArea_1 : public StepFrame {
   PlayArea_1() : StepFrame(1) {}
   static PlayArea_1* create();
   static engine::Scene* scene();
+  // What the screen shows, named so the screen before it can have them decoded ahead.
+  static PictureList pictures();
   void CreatePlayArea() override;
 
   // A fruit piece's state, kept in its sprite tag.

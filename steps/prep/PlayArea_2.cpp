@@ -52,3 +52,7 @@ void PlayArea_2::touchEnded(Vec2 p) {
   sfx::play(sfx::kJuicerPress);
   sfx::play(sfx::kJuice);
 }
+
+PictureList PlayArea_2::pictures() {
+  return framePictures(2).series("%s_ani_%d.png", 1, kJuicerFrames).add("CloseNormal.png");
+}

@@ -2,6 +2,7 @@
 // two seconds later the next button shows.
 #pragma once
 
+#include "app/Pictures.h"
 #include "steps/frame/StepFrame.h"
 
 class PlayArea_2 : public StepFrame {
@@ -9,6 +10,8 @@ class PlayArea_2 : public StepFrame {
   PlayArea_2() : StepFrame(2) {}
   static PlayArea_2* create();
   static engine::Scene* scene();
+  // What the screen shows, named so the screen before it can have them decoded ahead.
+  static PictureList pictures();
   void CreatePlayArea() override;
 
   // Shows frame 1 at first and frame 11 after pressing.

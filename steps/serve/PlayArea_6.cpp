@@ -285,3 +285,13 @@ void PlayArea_6::clickPhoto() {
   unschedule(&StepFrame::goToLevel);
   scheduleOnce(&StepFrame::goToLevel, 1.0f);
 }
+
+PictureList PlayArea_6::pictures() {
+  PictureList list = framePictures(6);
+  for (const Placement& p : kLayout)
+    if (std::string(p.image).find("%d") != std::string::npos)
+      list.series(p.image, 1, kBowls);
+    else
+      list.add(p.image);
+  return list.add("%s_4.png").series(kThumbImage, 1, kBowls);
+}

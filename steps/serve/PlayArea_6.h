@@ -4,6 +4,7 @@
 // dropped scoops as the dessert picture the decorating step draws back.
 #pragma once
 
+#include "app/Pictures.h"
 #include <array>
 
 #include "engine/nodes/ScrollView.h"
@@ -14,6 +15,8 @@ class PlayArea_6 : public StepFrame {
   PlayArea_6() : StepFrame(6) {}
   static PlayArea_6* create();
   static engine::Scene* scene();
+  // What the screen shows, named so the screen before it can have them decoded ahead.
+  static PictureList pictures();
   void CreatePlayArea() override;
 
   // The k-th dropped scoop carries this tag plus k.

@@ -185,3 +185,11 @@ void PlayArea_7::clickPhoto() {
   unschedule(&StepFrame::goToLevel);
   scheduleOnce(&StepFrame::goToLevel, 1.0f);
 }
+
+PictureList PlayArea_7::pictures() {
+  PictureList list = framePictures(7);
+  list.add(numberedName("Part_6_bowl_use_%d_1.png", used_bowl)).add(numberedName("Part_6_bowl_use_%d_2.png", used_bowl));
+  for (const ToppingKind& kind : kKinds)
+    list.add(kind.buttonImage).series(kind.thumbnailFormat, 1, kind.thumbnails).series(kind.toppingFormat, 1, kind.thumbnails);
+  return list;
+}

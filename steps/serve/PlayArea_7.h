@@ -5,6 +5,7 @@
 // the decorated dessert back into the same picture for the eating step.
 #pragma once
 
+#include "app/Pictures.h"
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -16,6 +17,8 @@ class PlayArea_7 : public StepFrame {
   PlayArea_7() : StepFrame(7) {}
   static PlayArea_7* create();
   static engine::Scene* scene();
+  // What the screen shows, named so the screen before it can have them decoded ahead.
+  static PictureList pictures();
   void CreatePlayArea() override;
 
   // The bowl of used_bowl, its front drawn over the dessert and the toppings.

@@ -5,6 +5,7 @@
 // the keepsake for the host; home goes back to the title. There is no next button.
 #pragma once
 
+#include "app/Pictures.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/ParticleEmitter.h"
 #include "engine/nodes/RenderTarget.h"
@@ -15,6 +16,8 @@ class PlayArea_8 : public StepFrame {
   PlayArea_8() : StepFrame(8) {}
   static PlayArea_8* create();
   static engine::Scene* scene();
+  // What the screen shows, named so the screen before it can have them decoded ahead.
+  static PictureList pictures();
   void CreatePlayArea() override;
 
   // The bowl of used_bowl; only the canvas between them is eaten.
