@@ -11,8 +11,11 @@ void AppShell::initSurfaceAttributes() {
   Engine::get().setSurfaceAttributes({/*red*/ 8, /*green*/ 8, /*blue*/ 8, /*alpha*/ 8, /*depth*/ 24, /*stencil*/ 8});
 }
 
+void AppShell::preloadFirstScreen() { MainScreen::pictures().preload(); }
+
 bool AppShell::applicationDidFinishLaunching() {
   Engine& engine = Engine::get();
+  preloadFirstScreen();
   // The host platform has normally made the view already.
   engine::RenderView* view = engine.getRenderView();
   if (!view) {

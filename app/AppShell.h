@@ -10,4 +10,7 @@ class AppShell : public engine::Application {
   bool applicationDidFinishLaunching() override;
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;
+  // Starts decoding the first screen's pictures; a platform calls it as early as
+  // it can, so they are ready when the game launches.
+  static void preloadFirstScreen();
 };

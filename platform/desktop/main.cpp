@@ -249,6 +249,8 @@ int main(int argc, char** argv) {
   engine::Files::get().setAssetRoot(o.assets);
   engine::Files::get().setWritableFolder(o.writable.empty() ? engine::Files::defaultWritableFolder() : o.writable);
 
+  // The title's pictures decode while the window opens.
+  AppShell::preloadFirstScreen();
   // A script runs on the virtual clock, so it never opens a window.
   bool headless = o.headless || o.demo || !o.script.empty() || !desktop::Window::displayAvailable();
   // As on a phone, the platform makes the render view before the game launches.

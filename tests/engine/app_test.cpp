@@ -66,6 +66,42 @@ TEST_F(App, TheWindowReportsTheDesignSizeOnceItIsSet) {
   EXPECT_NEAR(upperLeft.y, 1024, 1e-3);
 }
 
+// Letterboxing: the picture keeps its aspect, centred, and touches map through
+// the same rectangle, so a button's centre is hit where it is shown.
+TEST_F(App, ShowAllLetterboxesAndTouchesMapThroughTheBars) {
+  struct Case {
+    Size frame;
+    Rect shown;  // where the 768 x 1024 picture lies, view pixels, y down
+  };
+  const Case cases[] = {
+      {{768, 1024}, {0, 0, 768, 1024}},      // the design's own shape: no bars
+      {{1200, 700}, {337, 0, 525, 700}},     // wide: bars left and right
+      {{500, 1000}, {0, 166, 500, 667}},     // tall: bars above and below
+      {{1536, 2048}, {0, 0, 1536, 2048}},    // twice the size
+  };
+  for (const Case& c : cases) {
+    Engine::get().setRenderView(RenderView::create("glacette", c.frame));
+    RenderView* view = Engine::get().getRenderView();
+    view->setDesignResolutionSize(768, 1024, FitPolicy::ShowAll);
+    Rect r = view->viewport();
+    EXPECT_EQ(r.origin, c.shown.origin) << c.frame.width << "x" << c.frame.height;
+    EXPECT_EQ(r.size, c.shown.size) << c.frame.width << "x" << c.frame.height;
+    // The picture's corners are the design space's; a round button stays round.
+    Vec2 upperLeft = Engine::get().convertToDesign(r.origin);
+    Vec2 lowerRight = Engine::get().convertToDesign({r.maxX(), r.maxY()});
+    EXPECT_NEAR(upperLeft.x, 0, 1e-3);
+    EXPECT_NEAR(upperLeft.y, 1024, 1e-3);
+    EXPECT_NEAR(lowerRight.x, 768, 1e-3);
+    EXPECT_NEAR(lowerRight.y, 0, 1e-3);
+    Vec2 a = view->designToView({100, 100}), b = view->designToView({200, 200});
+    // The same scale on both axes, but for the rounding of the picture to whole pixels.
+    EXPECT_NEAR((b.x - a.x) / (a.y - b.y), 1, 2e-3);
+    Vec2 back = Engine::get().convertToDesign(view->designToView({638, 377}));
+    EXPECT_NEAR(back.x, 638, 1e-3);
+    EXPECT_NEAR(back.y, 377, 1e-3);
+  }
+}
+
 TEST_F(App, EndingStopsTheLoop) {
   runScene();
   Engine::get().end();

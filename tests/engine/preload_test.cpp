@@ -1,0 +1,145 @@
+// Decoding ahead and sleeping while nothing moves: a picture decoded ahead is the
+// picture decoded on the spot, with or without background threads; the cache
+// trims only what no sprite uses; the loop is told how long it may sleep.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/actions/Action.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/Workers.h"
+#include "support/FolderFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Preload : public testing_support::FolderTest {
+ protected:
+  void TearDown() override {
+    setBackgroundThreads(-1);
+    FolderTest::TearDown();
+  }
+  // A picture with every pixel different, so a mix-up of rows or pictures shows.
+  void writeNoise(const std::string& name, int w, int h, uint32_t seed) {
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < px.size(); ++i) {
+      uint32_t v = static_cast<uint32_t>(i) * 2654435761u + seed;
+      px[i] = premultiply(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff, static_cast<uint8_t>(128 + (v >> 25)));
+    }
+    ASSERT_TRUE(writePng((dir / "assets" / name).string(), w, h, px.data()));
+  }
+  static std::vector<uint32_t> pixelsOf(const Texture* t) { return {t->pixels(), t->pixels() + t->width() * t->height()}; }
+};
+
+TEST_F(Preload, APictureDecodedAheadIsThePictureDecodedOnTheSpotWithAnyNumberOfThreads) {
+  for (int i = 0; i < 4; ++i) writeNoise("p" + std::to_string(i) + ".png", 61, 37, i);
+  writeSolid("opaque.png", 16, 16, {10, 20, 30, 255});
+  std::vector<std::vector<uint32_t>> expected;
+  for (int i = 0; i < 4; ++i) expected.push_back(pixelsOf(TextureCache::get().addImage("p" + std::to_string(i) + ".png")));
+  const std::vector<std::string> names = {"p0.png", "p1.png", "p2.png", "p3.png", "opaque.png", "missing.png"};
+
+  for (int threads : {0, 1, 2}) {
+    SCOPED_TRACE(threads);
+    setBackgroundThreads(threads);
+    // Asked for at once, after a slice between frames, and once everything is done.
+    for (int when = 0; when < 3; ++when) {
+      TextureCache::get().removeAllTextures();
+      TextureCache::get().clearUndeclared();
+      TextureCache::get().preload(names);
+      if (when == 1) runBackgroundSlice(0);
+      if (when == 2) TextureCache::get().finishPreloads();
+      for (int i = 0; i < 4; ++i) {
+        Texture* t = TextureCache::get().addImage("p" + std::to_string(i) + ".png");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->width(), 61);
+        EXPECT_EQ(pixelsOf(t), expected[i]) << "picture " << i << ", asked for at " << when;
+        EXPECT_FALSE(t->isOpaque());
+      }
+      Texture* opaque = TextureCache::get().addImage("opaque.png");
+      ASSERT_NE(opaque, nullptr);
+      EXPECT_TRUE(opaque->isOpaque()) << "an opaque picture decoded ahead may be copied instead of blended";
+      EXPECT_TRUE(TextureCache::get().undeclared().empty());
+      EXPECT_EQ(TextureCache::get().addImage("missing.png"), nullptr);
+    }
+  }
+  TextureCache::get().finishPreloads();
+}
+
+TEST_F(Preload, APictureRewrittenWhileDecodingAheadIsReadAfreshOnceItsKeyIsDropped) {
+  writeSolid("dessert.png", 8, 8, {255, 0, 0, 255});
+  setBackgroundThreads(0);
+  TextureCache::get().preload({"dessert.png"});
+  writeSolid("dessert.png", 8, 8, {0, 0, 255, 255});
+  TextureCache::get().removeTextureForKey("dessert.png");
+  runBackgroundSlice(0);
+  Texture* t = TextureCache::get().addImage("dessert.png");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->pixel(0, 0), premultiply(0, 0, 255, 255));
+}
+
+TEST_F(Preload, TrimmingDropsTheLeastRecentlyUsedPicturesNoSpriteShows) {
+  for (const char* n : {"a.png", "b.png", "c.png", "d.png"}) writeSolid(n, 32, 32, {1, 2, 3, 255});
+  const size_t one = 32 * 32 * 4;
+  Sprite* shown = Sprite::create("a.png");
+  shown->retain();
+  for (const char* n : {"b.png", "c.png", "d.png"}) TextureCache::get().addImage(n);
+  TextureCache::get().addImage("b.png");  // b is now more recent than c and d
+  EXPECT_EQ(TextureCache::get().bytes(), 4 * one);
+
+  TextureCache::get().setBudget(2 * one);
+  TextureCache::get().trim();
+  EXPECT_EQ(TextureCache::get().bytes(), 2 * one);
+  EXPECT_NE(TextureCache::get().textureForKey(Files::get().fullPathForFilename("a.png")), nullptr) << "in use";
+  EXPECT_NE(TextureCache::get().textureForKey(Files::get().fullPathForFilename("b.png")), nullptr) << "recent";
+  EXPECT_EQ(TextureCache::get().textureForKey(Files::get().fullPathForFilename("c.png")), nullptr);
+
+  TextureCache::get().setBudget(0);
+  TextureCache::get().trim();
+  EXPECT_EQ(TextureCache::get().bytes(), one) << "a picture a sprite shows is never dropped";
+  shown->release();
+  TextureCache::get().setBudget(size_t{160} << 20);
+}
+
+class Idle : public testing_support::EngineTest {};
+
+// A node whose timer can be set from the test.
+struct Ticker : Node {
+  void tick(float) { ++ticks; }
+  int ticks = 0;
+};
+
+TEST_F(Idle, TheLoopMaySleepUntilTheNextTimerAndNotWhileAnythingMoves) {
+  Engine& e = Engine::get();
+  Scene* scene = runScene();
+  advance(1.0 / 60);
+  EXPECT_GT(e.idleFor(), 1e6) << "nothing moves and nothing is due";
+
+  auto* t = createNode<Ticker>();
+  scene->addChild(t);
+  t->scheduleOnce(&Ticker::tick, 2.0f);
+  EXPECT_NEAR(e.idleFor(), 2.0, 1e-6);
+  advance(0.5);
+  EXPECT_NEAR(e.idleFor(), 1.5, 1e-3) << "the time left, not the delay";
+  advance(1.5);
+  EXPECT_EQ(t->ticks, 1);
+  EXPECT_GT(e.idleFor(), 1e6);
+
+  t->runAction(MoveBy::create(0.5f, {10, 0}));
+  EXPECT_EQ(e.idleFor(), 0) << "an action started now takes its first step next frame";
+  advance(0.6);
+  EXPECT_GT(e.idleFor(), 1e6) << "the action has ended";
+
+  t->schedule(&Ticker::tick, 0);
+  advance(1.0 / 60);
+  EXPECT_EQ(e.idleFor(), 0) << "an every-frame timer";
+  t->unscheduleAllCallbacks();
+  EXPECT_GT(e.idleFor(), 1e6);
+
+  e.replaceScene(Scene::create());
+  EXPECT_EQ(e.idleFor(), 0) << "a scene waits to be entered";
+}
+
+}  // namespace
