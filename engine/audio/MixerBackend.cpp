@@ -42,32 +42,80 @@ void rampMusic(void*, Uint8*, int) {
 }
 }  // namespace
 
-bool MixerBackend::open() {
-  if (device_ != Device::Unopened) return device_ == Device::Open;
-  device_ = Device::Missing;
+void MixerBackend::openDevice() {
+  Device result = Device::Missing;
+  std::string missing;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log("audio: no sound device (%s); sounds are silent", SDL_GetError());
-    return false;
+    missing = SDL_GetError();
+  } else {
+    // MP3 support is a plug-in of SDL_mixer; without it loading a tune fails and says so.
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+      missing = Mix_GetError();
+      Mix_Quit();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+      Mix_AllocateChannels(kChannels);
+      Mix_ReserveChannels(kVoiceChannel + 1);
+      musicTarget = musicNow = MIX_MAX_VOLUME;
+      Mix_VolumeMusic(MIX_MAX_VOLUME);
+      Mix_ChannelFinished(channelFinished);
+      Mix_SetPostMix(rampMusic, nullptr);
+      result = Device::Open;
+    }
   }
-  // MP3 support is a plug-in of SDL_mixer; without it loading a tune fails and says so.
-  Mix_Init(MIX_INIT_MP3);
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
-    log("audio: no sound device (%s); sounds are silent", Mix_GetError());
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+  std::lock_guard<std::mutex> lock(m_);
+  device_ = result;
+  if (result == Device::Missing) unsaid_ = "audio: no sound device (" + missing + "); sounds are silent";
+  // What was asked for meanwhile happens now, in order, before any later call.
+  std::vector<std::function<void()>> calls;
+  calls.swap(waiting_);
+  for (auto& call : calls) call();
+  settled_.notify_all();
+}
+
+void MixerBackend::startOpening() {
+  if (device_ != Device::Unopened) return;
+  device_ = Device::Opening;
+  opener_ = std::thread([this] { openDevice(); });
+}
+
+void MixerBackend::run(std::function<void()> call) {
+  std::lock_guard<std::mutex> lock(m_);
+  startOpening();
+  if (device_ == Device::Opening) {
+    waiting_.push_back(std::move(call));
+    return;
   }
-  Mix_AllocateChannels(kChannels);
-  Mix_ReserveChannels(kVoiceChannel + 1);
-  musicTarget = musicNow = MIX_MAX_VOLUME;
-  Mix_VolumeMusic(MIX_MAX_VOLUME);
-  Mix_ChannelFinished(channelFinished);
-  Mix_SetPostMix(rampMusic, nullptr);
-  device_ = Device::Open;
-  return true;
+  sayUnsaid();
+  call();
+}
+
+void MixerBackend::settle(std::unique_lock<std::mutex>& lock) const {
+  settled_.wait(lock, [this] { return device_ != Device::Opening; });
+  sayUnsaid();
+}
+
+void MixerBackend::sayUnsaid() const {
+  if (unsaid_.empty()) return;
+  log("%s", unsaid_.c_str());
+  unsaid_.clear();
+}
+
+const std::vector<std::string>& MixerBackend::recordedCalls() const {
+  std::unique_lock<std::mutex> lock(m_);
+  if (device_ != Device::Unopened) settle(lock);
+  return fallback_.recordedCalls();
+}
+
+void MixerBackend::clearRecordedCalls() {
+  std::unique_lock<std::mutex> lock(m_);
+  if (device_ != Device::Unopened) settle(lock);
+  fallback_.clearRecordedCalls();
 }
 
 MixerBackend::~MixerBackend() {
+  if (opener_.joinable()) opener_.join();
   if (device_ != Device::Open) return;
   Mix_ChannelFinished(nullptr);
   Mix_SetPostMix(nullptr, nullptr);
@@ -104,53 +152,71 @@ Mix_Chunk* MixerBackend::chunk(const std::string& path) {
 }
 
 void MixerBackend::preloadMusic(const std::string& name, const std::string& path) {
-  if (!open()) return fallback_.preloadMusic(name, path);
-  music(path);
+  run([=, this] {
+    if (!open()) return fallback_.preloadMusic(name, path);
+    music(path);
+  });
 }
 
 void MixerBackend::playMusic(const std::string& name, const std::string& path, bool loop) {
-  if (!open()) return fallback_.playMusic(name, path, loop);
-  Mix_HaltMusic();
-  Mix_Music* m = music(path);
-  // SDL_mixer loops inside the decoder (mpg123 seeks back to the start), so
-  // the join is as clean as the decoder's handling of the MP3's gapless header.
-  if (m && Mix_PlayMusic(m, loop ? -1 : 1) != 0) log("audio: cannot play music %s: %s", path.c_str(), Mix_GetError());
+  run([=, this] {
+    if (!open()) return fallback_.playMusic(name, path, loop);
+    Mix_HaltMusic();
+    Mix_Music* m = music(path);
+    // SDL_mixer loops inside the decoder (mpg123 seeks back to the start), so
+    // the join is as clean as the decoder's handling of the MP3's gapless header.
+    if (m && Mix_PlayMusic(m, loop ? -1 : 1) != 0) log("audio: cannot play music %s: %s", path.c_str(), Mix_GetError());
+  });
 }
 
 void MixerBackend::pauseMusic() {
-  if (!open()) return fallback_.pauseMusic();
-  Mix_PauseMusic();
+  run([this] {
+    if (!open()) return fallback_.pauseMusic();
+    Mix_PauseMusic();
+  });
 }
 
 void MixerBackend::resumeMusic() {
-  if (!open()) return fallback_.resumeMusic();
-  Mix_ResumeMusic();
+  run([this] {
+    if (!open()) return fallback_.resumeMusic();
+    Mix_ResumeMusic();
+  });
 }
 
 void MixerBackend::stopMusic() {
-  if (!open()) return fallback_.stopMusic();
-  Mix_HaltMusic();
+  run([this] {
+    if (!open()) return fallback_.stopMusic();
+    Mix_HaltMusic();
+  });
 }
 
 bool MixerBackend::isMusicPlaying() const {
+  std::unique_lock<std::mutex> lock(m_);
+  if (device_ != Device::Unopened) settle(lock);
   switch (device_) {
     case Device::Open:
       return Mix_PlayingMusic() && !Mix_PausedMusic();
     case Device::Missing:
       return fallback_.isMusicPlaying();
     case Device::Unopened:
+    case Device::Opening:
       break;
   }
   return false;
 }
 
 void MixerBackend::preloadEffect(const std::string& name, const std::string& path) {
-  if (!open()) return fallback_.preloadEffect(name, path);
-  chunk(path);
+  run([=, this] {
+    if (!open()) return fallback_.preloadEffect(name, path);
+    chunk(path);
+  });
 }
 
 bool MixerBackend::playEffect(unsigned id, const std::string& name, const std::string& path, bool loop, float pitch,
                               float pan, float gain) {
+  std::unique_lock<std::mutex> lock(m_);
+  startOpening();
+  settle(lock);
   if (!open()) return fallback_.playEffect(id, name, path, loop, pitch, pan, gain);
   // SDL_mixer has no pitch control: every effect plays as recorded.
   Mix_Chunk* c = chunk(path);
@@ -167,42 +233,54 @@ bool MixerBackend::playEffect(unsigned id, const std::string& name, const std::s
 }
 
 void MixerBackend::stopEffect(unsigned id) {
-  if (!open()) return fallback_.stopEffect(id);
-  for (int c = kVoiceChannel + 1; c < kChannels; ++c)
-    if (channelIds_[static_cast<size_t>(c)] == id && Mix_Playing(c)) Mix_HaltChannel(c);
+  run([id, this] {
+    if (!open()) return fallback_.stopEffect(id);
+    for (int c = kVoiceChannel + 1; c < kChannels; ++c)
+      if (channelIds_[static_cast<size_t>(c)] == id && Mix_Playing(c)) Mix_HaltChannel(c);
+  });
 }
 
 void MixerBackend::stopAllEffects() {
-  if (!open()) return fallback_.stopAllEffects();
-  Mix_HaltChannel(-1);
+  run([this] {
+    if (!open()) return fallback_.stopAllEffects();
+    Mix_HaltChannel(-1);
+  });
 }
 
 void MixerBackend::pauseAllEffects() {
-  if (!open()) return fallback_.pauseAllEffects();
-  Mix_Pause(-1);
+  run([this] {
+    if (!open()) return fallback_.pauseAllEffects();
+    Mix_Pause(-1);
+  });
 }
 
 void MixerBackend::resumeAllEffects() {
-  if (!open()) return fallback_.resumeAllEffects();
-  Mix_Resume(-1);
+  run([this] {
+    if (!open()) return fallback_.resumeAllEffects();
+    Mix_Resume(-1);
+  });
 }
 
 void MixerBackend::playVoice(const std::string& name, const std::string& path) {
-  if (!open()) return fallback_.playVoice(name, path);
-  Mix_Chunk* c = chunk(path);
-  if (!c) return;
-  // Taking the channel over ends the line before, which lifts the duck; it goes down again at once.
-  if (Mix_PlayChannel(kVoiceChannel, c, 0) < 0) {
-    log("audio: cannot play voice %s: %s", path.c_str(), Mix_GetError());
-    return;
-  }
-  Mix_Volume(kVoiceChannel, MIX_MAX_VOLUME);
-  musicTarget = kDuckedMusicVolume;
+  run([=, this] {
+    if (!open()) return fallback_.playVoice(name, path);
+    Mix_Chunk* c = chunk(path);
+    if (!c) return;
+    // Taking the channel over ends the line before, which lifts the duck; it goes down again at once.
+    if (Mix_PlayChannel(kVoiceChannel, c, 0) < 0) {
+      log("audio: cannot play voice %s: %s", path.c_str(), Mix_GetError());
+      return;
+    }
+    Mix_Volume(kVoiceChannel, MIX_MAX_VOLUME);
+    musicTarget = kDuckedMusicVolume;
+  });
 }
 
 void MixerBackend::stopVoice() {
-  if (!open()) return fallback_.stopVoice();
-  Mix_HaltChannel(kVoiceChannel);
+  run([this] {
+    if (!open()) return fallback_.stopVoice();
+    Mix_HaltChannel(kVoiceChannel);
+  });
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/app/RenderView.h"
 #include "engine/render/Png.h"
 #include "engine/system/Files.h"
+#include "engine/render/Present.h"
 #include "engine/system/Log.h"
 
 namespace desktop {
@@ -108,11 +109,38 @@ bool Window::open(const std::string& title, engine::Size design) {
   }
   SDL_SetWindowMinimumSize(window_, 96, 128);
   setIcon(window_);
+  // The frame is drawn on the CPU, so the window's own pixels (shared memory on X11)
+  // show it without the 50 to 80 ms a GL renderer takes to start, and as fast per
+  // frame. GLACETTE_PRESENT=renderer picks SDL's renderer instead.
+  const char* how = std::getenv("GLACETTE_PRESENT");
+  useSurface_ = !(how && std::string(how) == "renderer");
+  // Left to itself SDL backs the window surface with a GL texture, which is the slow start again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (useSurface_ && !SDL_GetWindowSurface(window_)) {
+    engine::log("no window surface (%s); using a renderer", SDL_GetError());
+    useSurface_ = false;
+  }
+  if (!useSurface_ && !openRenderer(design)) {
+    close();
+    return false;
+  }
+  SDL_DisplayMode mode;
+  int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : kDefaultRefresh;
+  refreshPeriod_ = 1.0 / refresh;
+  SDL_GetWindowSize(window_, &windowW_, &windowH_);
+  drawableSize();
+  engine::Engine::get().setRenderView(
+      engine::RenderView::create("glacette", {static_cast<float>(drawableW_), static_cast<float>(drawableH_)}));
+  engine::log("window %dx%d (drawable %dx%d) on %s, %d Hz%s, %s", windowW_, windowH_, drawableW_, drawableH_,
+              driver.c_str(), refresh, vsync_ ? ", vsync" : "", useSurface_ ? "window surface" : "renderer");
+  return true;
+}
+
+bool Window::openRenderer(engine::Size design) {
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     engine::log("cannot draw in the window: %s", SDL_GetError());
-    close();
     return false;
   }
   SDL_RendererInfo info;
@@ -123,21 +151,19 @@ bool Window::open(const std::string& title, engine::Size design) {
                               static_cast<int>(design.width), static_cast<int>(design.height));
   if (!screen_) {
     engine::log("cannot make the window's picture: %s", SDL_GetError());
-    close();
     return false;
   }
   SDL_SetTextureBlendMode(screen_, SDL_BLENDMODE_NONE);
-
-  SDL_DisplayMode mode;
-  int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : kDefaultRefresh;
-  refreshPeriod_ = 1.0 / refresh;
-  SDL_GetWindowSize(window_, &windowW_, &windowH_);
-  SDL_GetRendererOutputSize(renderer_, &drawableW_, &drawableH_);
-  engine::Engine::get().setRenderView(
-      engine::RenderView::create("glacette", {static_cast<float>(drawableW_), static_cast<float>(drawableH_)}));
-  engine::log("window %dx%d (drawable %dx%d) on %s, %d Hz%s", windowW_, windowH_, drawableW_, drawableH_,
-              driver.c_str(), refresh, vsync_ ? ", vsync" : "");
   return true;
+}
+
+void Window::drawableSize() {
+  if (renderer_)
+    SDL_GetRendererOutputSize(renderer_, &drawableW_, &drawableH_);
+  else if (SDL_Surface* surface = SDL_GetWindowSurface(window_))
+    drawableW_ = surface->w, drawableH_ = surface->h;
+  else
+    SDL_GetWindowSize(window_, &drawableW_, &drawableH_);
 }
 
 // --- the loop --------------------------------------------------------------------------
@@ -208,19 +234,24 @@ void Window::run(const engine::Texture& picture) {
 }
 
 void Window::present(const engine::Texture& picture, bool upload) {
+  engine::Rect where{0, 0, static_cast<float>(drawableW_), static_cast<float>(drawableH_)};
+  if (engine::RenderView* view = engine::Engine::get().getRenderView()) where = view->viewport();
+  if (useSurface_) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->format->BytesPerPixel != 4) return;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    engine::presentInto(picture, static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch, where);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
   if (upload && !picture.empty()) SDL_UpdateTexture(screen_, nullptr, picture.pixels(), picture.width() * 4);
   // The bars of a window that is not 3:4 are black, as the picture's own edges meet them.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_Rect* where = nullptr;
-  SDL_Rect shown;
-  if (engine::RenderView* view = engine::Engine::get().getRenderView()) {
-    const engine::Rect v = view->viewport();
-    shown = {static_cast<int>(v.origin.x), static_cast<int>(v.origin.y), static_cast<int>(v.size.width),
-             static_cast<int>(v.size.height)};
-    if (shown.w > 0 && shown.h > 0) where = &shown;
-  }
-  SDL_RenderCopy(renderer_, screen_, nullptr, where);
+  SDL_Rect shown{static_cast<int>(where.origin.x), static_cast<int>(where.origin.y), static_cast<int>(where.size.width),
+                 static_cast<int>(where.size.height)};
+  SDL_RenderCopy(renderer_, screen_, nullptr, shown.w > 0 && shown.h > 0 ? &shown : nullptr);
   SDL_RenderPresent(renderer_);
 }
 
@@ -305,7 +336,8 @@ void Window::setBackground(bool away) {
 
 void Window::sizeChanged() {
   SDL_GetWindowSize(window_, &windowW_, &windowH_);
-  SDL_GetRendererOutputSize(renderer_, &drawableW_, &drawableH_);
+  // A resized window's surface is a new one, of the new size.
+  drawableSize();
   // The design space stays; only the view pixels that touches arrive in change.
   if (engine::RenderView* view = engine::Engine::get().getRenderView())
     view->setFrameSize({static_cast<float>(drawableW_), static_cast<float>(drawableH_)});

@@ -1,5 +1,5 @@
 // The desktop window: a portrait SDL2 window that shows the engine's picture
-// stretched to fit (exact fit), paces the loop with vsync, and turns mouse,
+// letterboxed (its aspect kept, black bars), paces the loop, and turns mouse,
 // finger, key and window events into the engine's touches, back key and
 // background/foreground calls. SDL stays inside the .cpp: the game sees only
 // the engine.
@@ -17,6 +17,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace desktop {
@@ -63,10 +64,14 @@ class Window {
   void toggleFullScreen();
   engine::Vec2 mouseToView(int x, int y) const;
   void present(const engine::Texture& picture, bool upload);
+  bool openRenderer(engine::Size design);
+  void drawableSize();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* screen_ = nullptr;
+  // The window's own pixels, when the frame is presented without a renderer.
+  bool useSurface_ = true;
   bool videoStarted_ = false;
   bool vsync_ = false;
   double refreshPeriod_ = 1.0 / 60;
