@@ -81,7 +81,8 @@ std::string StepFrame::flavoured(const char* pattern) const {
 PictureList StepFrame::framePictures(int step) {
   const StepSettings& s = stepSettings(step);
   PictureList list;
-  list.add(s.background).add("PA_next.png");
+  // The hint shows in every step.
+  list.add(s.background).add("PA_next.png").add("hint_glow.png").add("hint_hand.png");
   if (s.hasBanner) list.add("%s_textbg.png");
   return list;
 }

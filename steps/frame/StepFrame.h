@@ -67,7 +67,7 @@ class StepFrame : public engine::Layer {
   void buttonClickAction(engine::Sprite* sprite);
 
   const StepSettings& settings() const { return *settings_; }
-  // The frame's own pictures in a step: background, banner and next button.
+  // The frame's own pictures in a step: background, banner, next button and hint.
   static PictureList framePictures(int step);
 
   engine::Sprite* backgroundSprite = nullptr;
