@@ -54,8 +54,7 @@ void BM_Screen(benchmark::State& state) {
   frame->retain();
   for (auto _ : state) {
     Compositor c(frame);
-    c.clear({0, 0, 0, 255});
-    c.drawTree(Engine::get().getRunningScene());
+    c.drawFrame(Engine::get().getRunningScene(), {0, 0, 0, 255});
     benchmark::DoNotOptimize(frame->pixels()[4000]);
   }
   frame->release();

@@ -42,9 +42,8 @@ void rampMusic(void*, Uint8*, int) {
 }
 }  // namespace
 
-void MixerBackend::openDevice() {
+MixerBackend::Device MixerBackend::openDevice(std::string& missing) {
   Device result = Device::Missing;
-  std::string missing;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     missing = SDL_GetError();
   } else {
@@ -64,7 +63,10 @@ void MixerBackend::openDevice() {
       result = Device::Open;
     }
   }
-  std::lock_guard<std::mutex> lock(m_);
+  return result;
+}
+
+void MixerBackend::settleAs(Device result, const std::string& missing) {
   device_ = result;
   if (result == Device::Missing) unsaid_ = "audio: no sound device (" + missing + "); sounds are silent";
   // What was asked for meanwhile happens now, in order, before any later call.
@@ -77,7 +79,21 @@ void MixerBackend::openDevice() {
 void MixerBackend::startOpening() {
   if (device_ != Device::Unopened) return;
   device_ = Device::Opening;
-  opener_ = std::thread([this] { openDevice(); });
+  // An SDL thread, so SDL frees what it keeps per thread (its error text) when it ends.
+  opener_ = SDL_CreateThread(
+      [](void* self) {
+        auto* me = static_cast<MixerBackend*>(self);
+        std::string missing;
+        Device result = me->openDevice(missing);
+        std::lock_guard<std::mutex> lock(me->m_);
+        me->settleAs(result, missing);
+        return 0;
+      },
+      "glacette-audio", this);
+  if (!opener_) {
+    std::string missing;
+    settleAs(openDevice(missing), missing);
+  }
 }
 
 void MixerBackend::run(std::function<void()> call) {
@@ -115,7 +131,7 @@ void MixerBackend::clearRecordedCalls() {
 }
 
 MixerBackend::~MixerBackend() {
-  if (opener_.joinable()) opener_.join();
+  if (opener_) SDL_WaitThread(opener_, nullptr);
   if (device_ != Device::Open) return;
   Mix_ChannelFinished(nullptr);
   Mix_SetPostMix(nullptr, nullptr);

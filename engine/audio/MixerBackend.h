@@ -15,12 +15,12 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/audio/SilentBackend.h"
 
 struct Mix_Chunk;
+struct SDL_Thread;
 typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
@@ -64,14 +64,17 @@ class MixerBackend : public AudioBackend {
   void startOpening();
   // The opener's news is logged by the next call from the game, where the log's listeners live.
   void sayUnsaid() const;
-  void openDevice();
+  // Opens the device (slow; no lock held), then, with the lock, records the outcome
+  // and runs the calls that waited for it.
+  Device openDevice(std::string& missing);
+  void settleAs(Device result, const std::string& missing);
   Mix_Music* music(const std::string& path);
   Mix_Chunk* chunk(const std::string& path);
 
   Device device_ = Device::Unopened;
   mutable std::mutex m_;
   mutable std::condition_variable settled_;
-  std::thread opener_;
+  SDL_Thread* opener_ = nullptr;
   std::vector<std::function<void()>> waiting_;
   mutable std::string unsaid_;
   SilentBackend fallback_;

@@ -181,8 +181,52 @@ void Compositor::popClip() {
   if (!clips_.empty()) clips_.pop_back();
 }
 
-void Compositor::drawTree(Node* root, const Affine& parentWorld) {
-  if (root && target_ && !target_->empty()) root->visit(*this, parentWorld);
+void Compositor::drawTree(Node* root, const Affine& parentWorld) { draw(root, parentWorld, nullptr); }
+
+void Compositor::drawFrame(Node* root, Color4B background) { draw(root, Affine::identity(), &background); }
+
+void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* background) {
+  if (!target_ || target_->empty()) return;
+  if (recording_) {
+    // Inside a tree this compositor is already walking: one list for both.
+    if (root) root->visit(*this, parentWorld);
+    return;
+  }
+  // The tree is walked first and drawn after, so nothing an opaque picture drawn
+  // later covers wholly is drawn at all.
+  recording_ = true;
+  items_.clear();
+  if (root) root->visit(*this, parentWorld);
+  recording_ = false;
+  std::vector<Item> items;
+  items.swap(items_);
+
+  struct Box {
+    int x0, y0, x1, y1;
+    bool covers(const Box& b) const { return b.x0 >= x0 && b.y0 >= y0 && b.x1 <= x1 && b.y1 <= y1; }
+  };
+  std::vector<Box> cover;
+  std::vector<char> shown(items.size(), 0);
+  for (size_t i = items.size(); i-- > 0;) {
+    const Item& it = items[i];
+    Placement p;
+    if (!place(*it.texture, it.world, it.clipped ? &it.clip : nullptr, p)) continue;
+    const Box box{p.x0, p.y0, p.x1, p.y1};
+    if (std::any_of(cover.begin(), cover.end(), [&](const Box& c) { return c.covers(box); })) continue;
+    shown[i] = 1;
+    if (it.opacity == 255 && it.mode == BlendMode::Normal && p.opaque.x1 > p.opaque.x0)
+      cover.push_back({p.opaque.x0, p.opaque.y0, p.opaque.x1, p.opaque.y1});
+  }
+  if (background) {
+    const Box all{0, 0, target_->width(), target_->height()};
+    // A frame an opaque picture covers needs no clearing first.
+    if (!std::any_of(cover.begin(), cover.end(), [&](const Box& c) { return c.covers(all); })) clear(*background);
+  }
+  for (size_t i = 0; i < items.size(); ++i)
+    if (shown[i]) {
+      const Item& it = items[i];
+      drawNow(*it.texture, it.world, it.opacity, it.color, it.mode, it.clipped ? &it.clip : nullptr);
+    }
 }
 
 namespace {
@@ -196,17 +240,15 @@ bool drawable(const Affine& m) {
 }
 }  // namespace
 
-void Compositor::drawTexture(const Texture& texture, const Affine& contentToWorld, uint8_t opacity, Color3B color,
-                             BlendMode mode) {
-  if (!target_ || target_->empty() || texture.empty() || opacity == 0) return;
+bool Compositor::place(const Texture& texture, const Affine& contentToWorld, const Rect* clip, Placement& p) const {
   const double targetH = target_->height();
   // Picture pixels (top row first) -> content space (y up) -> design space -> target pixels (top row first).
   Affine flipTexture{1, 0, 0, -1, 0, static_cast<double>(texture.height())};
   Affine flipTarget{1, 0, 0, -1, 0, targetH};
   Affine m = flipTarget * contentToWorld * flipTexture;
-  if (!drawable(m)) return;
+  if (!drawable(m)) return false;
   double det = m.a * m.d - m.b * m.c;
-  if (std::abs(det) < 1e-9) return;
+  if (std::abs(det) < 1e-9) return false;
 
   // The target pixels the picture can touch, cut to the target and the clip.
   Rect box = m.applyToRect({0, 0, texture.size().width, texture.size().height});
@@ -216,18 +258,62 @@ void Compositor::drawTexture(const Texture& texture, const Affine& contentToWorl
   y0 = std::max(y0, 0.0);
   x1 = std::min(x1, static_cast<double>(target_->width()));
   y1 = std::min(y1, targetH);
-  if (!clips_.empty()) {
-    const Rect& c = clips_.back();
-    x0 = std::max(x0, std::floor(static_cast<double>(c.minX())));
-    x1 = std::min(x1, std::ceil(static_cast<double>(c.maxX())));
-    y0 = std::max(y0, std::floor(targetH - c.maxY()));
-    y1 = std::min(y1, std::ceil(targetH - c.minY()));
+  double cx0 = 0, cy0 = 0, cx1 = target_->width(), cy1 = targetH;
+  if (clip) {
+    cx0 = std::floor(static_cast<double>(clip->minX()));
+    cx1 = std::ceil(static_cast<double>(clip->maxX()));
+    cy0 = std::floor(targetH - clip->maxY());
+    cy1 = std::ceil(targetH - clip->minY());
+    x0 = std::max(x0, cx0);
+    x1 = std::min(x1, cx1);
+    y0 = std::max(y0, cy0);
+    y1 = std::min(y1, cy1);
   }
-  if (x1 <= x0 || y1 <= y0) return;
-  int dx = static_cast<int>(x0), dy = static_cast<int>(y0);
-  int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+  if (x1 <= x0 || y1 <= y0) return false;
+  p.m = m;
+  p.x0 = static_cast<int>(x0), p.y0 = static_cast<int>(y0);
+  p.x1 = static_cast<int>(x1), p.y1 = static_cast<int>(y1);
+  p.axisAligned = std::abs(m.b) < 1e-6 && std::abs(m.c) < 1e-6;
+  p.translationOnly = p.axisAligned && std::abs(m.a - 1) < 1e-6 && std::abs(m.d - 1) < 1e-6;
+  p.opaque = {0, 0, 0, 0};
+  if (!texture.isOpaque() || !p.axisAligned || m.a <= 0 || m.d <= 0) return true;
+  // The pixels it replaces wholly: all of an unscaled copy, the inside of a scaled one
+  // (its filtered edge mixes with what is under it).
+  double ox0, oy0, ox1, oy1;
+  if (p.translationOnly) {
+    ox0 = std::floor(m.tx + 0.5), oy0 = std::floor(m.ty + 0.5);
+    ox1 = ox0 + texture.width(), oy1 = oy0 + texture.height();
+  } else {
+    ox0 = std::ceil(box.minX()) + 1, oy0 = std::ceil(box.minY()) + 1;
+    ox1 = std::floor(box.maxX()) - 1, oy1 = std::floor(box.maxY()) - 1;
+  }
+  ox0 = std::max({ox0, 0.0, cx0}), oy0 = std::max({oy0, 0.0, cy0});
+  ox1 = std::min({ox1, static_cast<double>(target_->width()), cx1}), oy1 = std::min({oy1, targetH, cy1});
+  if (ox1 > ox0 && oy1 > oy0)
+    p.opaque = {static_cast<int>(ox0), static_cast<int>(oy0), static_cast<int>(ox1), static_cast<int>(oy1)};
+  return true;
+}
 
-  bool axisAligned = std::abs(m.b) < 1e-6 && std::abs(m.c) < 1e-6;
+void Compositor::drawTexture(const Texture& texture, const Affine& contentToWorld, uint8_t opacity, Color3B color,
+                             BlendMode mode) {
+  if (!target_ || target_->empty() || texture.empty() || opacity == 0) return;
+  const Rect* clip = clips_.empty() ? nullptr : &clips_.back();
+  if (recording_) {
+    items_.push_back({&texture, contentToWorld, opacity, color, mode, clip != nullptr, clip ? *clip : Rect{}});
+    return;
+  }
+  drawNow(texture, contentToWorld, opacity, color, mode, clip);
+}
+
+void Compositor::drawNow(const Texture& texture, const Affine& contentToWorld, uint8_t opacity, Color3B color,
+                         BlendMode mode, const Rect* clip) {
+  Placement p;
+  if (!place(texture, contentToWorld, clip, p)) return;
+  const Affine& m = p.m;
+  const bool axisAligned = p.axisAligned, translationOnly = p.translationOnly;
+  int dx = p.x0, dy = p.y0;
+  int w = p.x1 - p.x0, h = p.y1 - p.y0;
+
   if (!axisAligned) {
     drawTurned(texture, m, dx, dy, w, h, opacity, color, mode);
     return;
@@ -241,8 +327,6 @@ void Compositor::drawTexture(const Texture& texture, const Affine& contentToWorl
   pixman_image_t* src = nullptr;
   bool plain = color == Color3B::white();
   pixman_op_t op = operatorFor(mode);
-  bool translationOnly = std::abs(m.a - 1) < 1e-6 && std::abs(m.d - 1) < 1e-6 && std::abs(m.b) < 1e-6 &&
-                         std::abs(m.c) < 1e-6;
 
   if (!plain) {
     src = tinted(texture, color);

@@ -33,7 +33,10 @@ class Compositor {
   void clear(Color4B c = {0, 0, 0, 0});
 
   // Draws `root` and everything under it; `parentWorld` places root's parent.
+  // What an opaque picture drawn later covers wholly is left out.
   void drawTree(Node* root, const Affine& parentWorld = Affine::identity());
+  // A whole frame: cleared to `background` unless an opaque picture covers it, then the tree.
+  void drawFrame(Node* root, Color4B background);
 
   // Draws a picture whose content space (its pixels, origin at the lower-left
   // corner, y up) maps to the design space by `contentToWorld`.
@@ -45,11 +48,37 @@ class Compositor {
   void popClip();
 
  private:
+  struct Item {
+    const Texture* texture;
+    Affine world;
+    uint8_t opacity;
+    Color3B color;
+    BlendMode mode;
+    bool clipped;
+    Rect clip;
+  };
+  struct PixelBox {
+    int x0, y0, x1, y1;
+  };
+  // Where a picture lands: its transform to target pixels, the target pixels it
+  // may touch, and those it replaces wholly (empty unless opaque and unturned).
+  struct Placement {
+    Affine m;
+    int x0, y0, x1, y1;
+    bool axisAligned, translationOnly;
+    PixelBox opaque;
+  };
+  bool place(const Texture& texture, const Affine& contentToWorld, const Rect* clip, Placement& p) const;
+  void draw(Node* root, const Affine& parentWorld, const Color4B* background);
+  void drawNow(const Texture& texture, const Affine& contentToWorld, uint8_t opacity, Color3B color, BlendMode mode,
+               const Rect* clip);
   void drawTurned(const Texture& texture, const Affine& m, int dx, int dy, int w, int h, uint8_t opacity,
                   Color3B color, BlendMode mode);
   Texture* target_;
   std::vector<Rect> clips_;
   std::vector<RowSpan> spans_;
+  bool recording_ = false;
+  std::vector<Item> items_;
 };
 
 }  // namespace engine

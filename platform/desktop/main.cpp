@@ -126,8 +126,7 @@ class FramePicture {
   const engine::Texture& texture() const { return *picture_; }
   void draw(engine::Scene* scene) {
     engine::Compositor c(picture_);
-    c.clear({0, 0, 0, 255});
-    if (scene) c.drawTree(scene);
+    c.drawFrame(scene, {0, 0, 0, 255});
   }
 
  private:

@@ -1,0 +1,90 @@
+// Drawing less changes no pixel: what an opaque picture drawn later covers is
+// left out, and a frame it covers wholly is not cleared first. Each case is
+// drawn node by node, nothing left out, as the reference.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Compositor.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Culling : public testing_support::EngineTest {};
+
+Texture* picture(int w, int h, uint32_t seed, bool opaque) {
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < px.size(); ++i) {
+    uint32_t v = static_cast<uint32_t>(i) * 2654435761u + seed * 40503u;
+    px[i] = premultiply(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff, opaque ? 255 : static_cast<uint8_t>(v >> 24));
+  }
+  return Texture::createWithPixels(w, h, std::move(px));
+}
+
+Sprite* sprite(Node* parent, Texture* t, float x, float y, float scale = 1, float angle = 0) {
+  Sprite* s = Sprite::createWithTexture(t);
+  s->setPosition(x, y);
+  s->setScale(scale);
+  s->setRotation(angle);
+  parent->addChild(s);
+  return s;
+}
+
+TEST_F(Culling, LeavingOutWhatAnOpaquePictureCoversChangesNoPixel) {
+  const int W = 120, H = 90;
+  struct Case {
+    const char* name;
+    std::function<void(Node*)> build;
+  };
+  const Case cases[] = {
+      {"an opaque background over everything", [](Node* n) {
+         sprite(n, picture(30, 30, 1, false), 40, 40, 1, 30);
+         sprite(n, picture(20, 20, 2, false), 70, 50)->setBlendMode(BlendMode::Erase);
+         sprite(n, picture(W, H, 3, true), W / 2.f, H / 2.f);
+         sprite(n, picture(20, 20, 4, false), 60, 45, 1.5f, 10);
+       }},
+      {"at a fractional place", [](Node* n) {
+         sprite(n, picture(30, 30, 5, false), 40, 40);
+         sprite(n, picture(W, H, 6, true), W / 2.f + 0.4f, H / 2.f - 0.3f);
+       }},
+      {"scaled: its filtered edge lets the edge under it show", [](Node* n) {
+         sprite(n, picture(W, H, 7, false), W / 2.f, H / 2.f);
+         sprite(n, picture(50, 40, 8, true), 60.3f, 45.2f, 1.7f);
+       }},
+      {"covering part, or half transparent, or added", [](Node* n) {
+         sprite(n, picture(40, 40, 9, false), 30, 30);
+         sprite(n, picture(30, 30, 10, true), 35, 35);
+         sprite(n, picture(60, 60, 11, true), 70, 45)->setOpacity(128);
+         sprite(n, picture(60, 60, 12, true), 80, 45)->setBlendMode(BlendMode::Additive);
+         sprite(n, picture(W, H, 13, true), W / 2.f, H / 2.f, 1, 0.01f);  // turned a hair: not a cover
+       }},
+      {"tinted opaque", [](Node* n) {
+         sprite(n, picture(30, 30, 14, false), 40, 40);
+         sprite(n, picture(W, H, 15, true), W / 2.f, H / 2.f)->setColor({200, 120, 40});
+       }},
+      {"nothing opaque: the background shows", [](Node* n) { sprite(n, picture(30, 30, 16, false), 40, 40); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node* root = Node::create();
+    c.build(root);
+    Texture* expected = Texture::create(W, H);
+    Texture* actual = Texture::create(W, H);
+    actual->clear({255, 0, 255, 255});  // what a frame left before: must be cleared or covered
+    Compositor reference(expected);
+    reference.clear({10, 20, 30, 255});
+    root->visit(reference, Affine::identity());
+    Compositor(actual).drawFrame(root, {10, 20, 30, 255});
+    int differ = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) differ += expected->pixel(x, y) != actual->pixel(x, y);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+}  // namespace
