@@ -54,6 +54,7 @@ TEST_F(Culling, LeavingOutWhatAnOpaquePictureCoversChangesNoPixel) {
        }},
       {"scaled: its filtered edge lets the edge under it show", [](Node* n) {
          sprite(n, picture(W, H, 7, false), W / 2.f, H / 2.f);
+         sprite(n, picture(4, 4, 17, true), 19.5f, 45);  // inside its box, under its soft left edge
          sprite(n, picture(50, 40, 8, true), 60.3f, 45.2f, 1.7f);
        }},
       {"covering part, or half transparent, or added", [](Node* n) {
