@@ -26,4 +26,6 @@ PictureList& PictureList::add(const PictureList& other) {
   return *this;
 }
 
-void PictureList::preload() const { engine::TextureCache::get().preload(names); }
+void PictureList::preload() const {
+  engine::TextureCache::get().preload(names);
+}

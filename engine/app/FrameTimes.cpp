@@ -33,10 +33,16 @@ State& state() {
 
 }  // namespace
 
-double nowMs() { return std::chrono::duration<double, std::milli>(Clock::now() - kStart).count(); }
-double sinceStart() { return nowMs(); }
+double nowMs() {
+  return std::chrono::duration<double, std::milli>(Clock::now() - kStart).count();
+}
+double sinceStart() {
+  return nowMs();
+}
 
-void setPaced(double seconds) { state().pace = seconds; }
+void setPaced(double seconds) {
+  state().pace = seconds;
+}
 
 bool open(const std::string& path) {
   close();
@@ -60,7 +66,9 @@ void close() {
   s.file = nullptr;
 }
 
-bool enabled() { return state().file != nullptr; }
+bool enabled() {
+  return state().file != nullptr;
+}
 
 void beginFrame() {
   State& s = state();

@@ -97,6 +97,55 @@ inline uint32_t addSaturate(uint32_t a, uint32_t b) {
   return out;
 }
 
+#if defined(__SSE2__)
+// The same bilinear sample as bilinearSse2, left as four 16-bit channels (B, G, R, A) for more work in registers.
+inline __m128i bilinear16(const uint32_t* top, const uint32_t* bottom, int wx, int wy) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+  __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
+  __m128i v = _mm_add_epi16(t, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(b, t), _mm_set1_epi16(static_cast<short>(wy))), 7));
+  __m128i right = _mm_unpackhi_epi64(v, v);
+  return _mm_add_epi16(v, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), _mm_set1_epi16(static_cast<short>(wx))), 7));
+}
+
+// Each 16-bit channel times m / 255, rounded as mulDiv255 rounds.
+inline __m128i mul255(__m128i x, __m128i m) {
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, m), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// The inside of a span, where every sample's four texels lie in the picture: no
+// bounds checks, and the tint, fade and blend done on all four channels at once.
+template <BlendMode Mode>
+void blendInterior(uint32_t* row, int x, int end, int64_t fu, int64_t fv, int64_t du, int64_t dv, const uint32_t* src,
+                   int sw, uint8_t opacity, Color3B tint) {
+  const __m128i zero = _mm_setzero_si128();
+  const bool tinted = !(tint == Color3B::white());
+  const __m128i tintBy = _mm_setr_epi16(tint.b, tint.g, tint.r, 255, 0, 0, 0, 0);
+  const __m128i fadeBy = _mm_set1_epi16(opacity);
+  for (; x < end; ++x, fu += du, fv += dv) {
+    const uint32_t* t = src + static_cast<size_t>(fv >> 16) * sw + static_cast<size_t>(fu >> 16);
+    // Clear texels add nothing, in every mode.
+    if ((t[0] | t[1] | t[sw] | t[sw + 1]) == 0) continue;
+    __m128i c = bilinear16(t, t + sw, static_cast<int>((fu >> 9) & 0x7f), static_cast<int>((fv >> 9) & 0x7f));
+    if (tinted) c = mul255(c, tintBy);
+    if (opacity < 255) c = mul255(c, fadeBy);
+    const int a = _mm_extract_epi16(c, 3);
+    if (a == 0 && Mode != BlendMode::Additive) continue;
+    __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
+    __m128i out;
+    if constexpr (Mode == BlendMode::Normal) {
+      out = _mm_add_epi16(c, mul255(d, _mm_set1_epi16(static_cast<short>(255 - a))));
+    } else if constexpr (Mode == BlendMode::Additive) {
+      out = _mm_add_epi16(c, d);  // the pack saturates
+    } else {
+      out = mul255(d, _mm_set1_epi16(static_cast<short>(255 - a)));
+    }
+    row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
+  }
+}
+#endif
+
 template <BlendMode Mode>
 void blendTurned(Texture& target, const Texture& texture, const Affine& inv, const std::vector<RowSpan>& spans,
                  uint8_t opacity, Color3B tint) {
@@ -109,6 +158,49 @@ void blendTurned(Texture& target, const Texture& texture, const Affine& inv, con
   auto fetch = [&](int i, int j) -> uint32_t {
     return (i >= 0 && i < sw && j >= 0 && j < sh) ? src[static_cast<size_t>(j) * sw + i] : 0u;
   };
+  auto inside = [&](int64_t u, int64_t v) {
+    const int64_t i = u >> 16, j = v >> 16;
+    return i >= 0 && j >= 0 && i + 1 < sw && j + 1 < sh;
+  };
+  // One pixel anywhere on the span, its texels checked one by one (the outline's edge).
+  auto pixel = [&](uint32_t* row, int x, int64_t fu, int64_t fv) {
+    int i = static_cast<int>(fu >> 16), j = static_cast<int>(fv >> 16);
+    if (i < -1 || j < -1 || i >= sw || j >= sh) return;
+    uint32_t c;
+#if defined(__SSE2__)
+    if (inside(fu, fv)) {
+      const uint32_t* t = src + static_cast<size_t>(j) * sw + i;
+      c = bilinearSse2(t, t + sw, static_cast<int>((fu >> 9) & 0x7f), static_cast<int>((fv >> 9) & 0x7f));
+    } else {
+      uint32_t edge[4] = {fetch(i, j), fetch(i + 1, j), fetch(i, j + 1), fetch(i + 1, j + 1)};
+      if ((edge[0] | edge[1] | edge[2] | edge[3]) == 0) return;
+      c = bilinearSse2(edge, edge + 2, static_cast<int>((fu >> 9) & 0x7f), static_cast<int>((fv >> 9) & 0x7f));
+    }
+#else
+    uint32_t wx = static_cast<uint32_t>((fu >> 8) & 0xff), wy = static_cast<uint32_t>((fv >> 8) & 0xff);
+    uint32_t p00, p10, p01, p11;
+    if (inside(fu, fv)) {
+      const uint32_t* t = src + static_cast<size_t>(j) * sw + i;
+      p00 = t[0], p10 = t[1], p01 = t[sw], p11 = t[sw + 1];
+    } else {
+      p00 = fetch(i, j), p10 = fetch(i + 1, j), p01 = fetch(i, j + 1), p11 = fetch(i + 1, j + 1);
+    }
+    if ((p00 | p10 | p01 | p11) == 0) return;
+    c = lerpPixel(lerpPixel(p00, p10, wx), lerpPixel(p01, p11, wx), wy);
+#endif
+    if (tinted) c = tintPixel(c, tint);
+    if (fade < 255) c = mulDiv255(c, fade);
+    uint32_t a = c >> 24;
+    if (a == 0 && Mode != BlendMode::Additive) return;
+    uint32_t& d = row[x];
+    if constexpr (Mode == BlendMode::Normal) {
+      d = c + mulDiv255(d, 255 - a);
+    } else if constexpr (Mode == BlendMode::Additive) {
+      d = addSaturate(c, d);
+    } else {
+      d = mulDiv255(d, 255 - a);
+    }
+  };
   for (const RowSpan& sp : spans) {
     // Source position of the first pixel centre, minus half a texel: 16.16 fixed point.
     double u = inv.a * (sp.x0 + 0.5) + inv.c * (sp.y + 0.5) + inv.tx - 0.5;
@@ -117,44 +209,18 @@ void blendTurned(Texture& target, const Texture& texture, const Affine& inv, con
     const int64_t du = static_cast<int64_t>(std::llround(inv.a * 65536.0));
     const int64_t dv = static_cast<int64_t>(std::llround(inv.b * 65536.0));
     uint32_t* row = dst + static_cast<size_t>(sp.y) * dw;
-    for (int x = sp.x0; x < sp.x1; ++x, fu += du, fv += dv) {
-      int i = static_cast<int>(fu >> 16), j = static_cast<int>(fv >> 16);
-      if (i < -1 || j < -1 || i >= sw || j >= sh) continue;
-      uint32_t c;
+    int x = sp.x0;
 #if defined(__SSE2__)
-      if (i >= 0 && j >= 0 && i + 1 < sw && j + 1 < sh) {
-        const uint32_t* t = src + static_cast<size_t>(j) * sw + i;
-        c = bilinearSse2(t, t + sw, static_cast<int>((fu >> 9) & 0x7f), static_cast<int>((fv >> 9) & 0x7f));
-      } else {
-        uint32_t edge[4] = {fetch(i, j), fetch(i + 1, j), fetch(i, j + 1), fetch(i + 1, j + 1)};
-        if ((edge[0] | edge[1] | edge[2] | edge[3]) == 0) continue;
-        c = bilinearSse2(edge, edge + 2, static_cast<int>((fu >> 9) & 0x7f), static_cast<int>((fv >> 9) & 0x7f));
-      }
-#else
-      uint32_t wx = static_cast<uint32_t>((fu >> 8) & 0xff), wy = static_cast<uint32_t>((fv >> 8) & 0xff);
-      uint32_t p00, p10, p01, p11;
-      if (i >= 0 && j >= 0 && i + 1 < sw && j + 1 < sh) {
-        const uint32_t* t = src + static_cast<size_t>(j) * sw + i;
-        p00 = t[0], p10 = t[1], p01 = t[sw], p11 = t[sw + 1];
-      } else {
-        p00 = fetch(i, j), p10 = fetch(i + 1, j), p01 = fetch(i, j + 1), p11 = fetch(i + 1, j + 1);
-      }
-      if ((p00 | p10 | p01 | p11) == 0) continue;
-      c = lerpPixel(lerpPixel(p00, p10, wx), lerpPixel(p01, p11, wx), wy);
+    // The samples move along a straight line, so those inside the picture are one run
+    // in the middle of the span: the edge pixels before and after it are few.
+    for (; x < sp.x1 && !inside(fu, fv); ++x, fu += du, fv += dv) pixel(row, x, fu, fv);
+    int end = sp.x1;
+    while (end > x && !inside(fu + du * (end - 1 - x), fv + dv * (end - 1 - x))) --end;
+    blendInterior<Mode>(row, x, end, fu, fv, du, dv, src, sw, opacity, tint);
+    fu += du * (end - x), fv += dv * (end - x);
+    x = end;
 #endif
-      if (tinted) c = tintPixel(c, tint);
-      if (fade < 255) c = mulDiv255(c, fade);
-      uint32_t a = c >> 24;
-      if (a == 0 && Mode != BlendMode::Additive) continue;
-      uint32_t& d = row[x];
-      if constexpr (Mode == BlendMode::Normal) {
-        d = c + mulDiv255(d, 255 - a);
-      } else if constexpr (Mode == BlendMode::Additive) {
-        d = addSaturate(c, d);
-      } else {
-        d = mulDiv255(d, 255 - a);
-      }
-    }
+    for (; x < sp.x1; ++x, fu += du, fv += dv) pixel(row, x, fu, fv);
   }
 }
 

@@ -16,7 +16,9 @@ void presentInto(const Texture& frame, uint32_t* dst, int w, int h, int stride, 
   const int y0 = std::clamp(static_cast<int>(std::lround(where.minY())), 0, h);
   const int x1 = std::clamp(static_cast<int>(std::lround(where.maxX())), x0, w);
   const int y1 = std::clamp(static_cast<int>(std::lround(where.maxY())), y0, h);
-  auto row = [&](int y) { return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<size_t>(y) * stride); };
+  auto row = [&](int y) {
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<size_t>(y) * stride);
+  };
   const uint32_t black = 0xff000000u;
   for (int y = 0; y < h; ++y) {
     if (y < y0 || y >= y1 || frame.empty()) {

@@ -108,7 +108,9 @@ std::mutex& busy() {
 
 }  // namespace
 
-int workerCount() { return pool().size(); }
+int workerCount() {
+  return pool().size();
+}
 
 namespace {
 
@@ -141,7 +143,9 @@ class Background {
     for (auto& t : threads_) t.join();
     threads_.clear();
   }
-  int threads() const { return static_cast<int>(threads_.size()); }
+  int threads() const {
+    return static_cast<int>(threads_.size());
+  }
 
   void push(std::function<void()> task) {
     {
@@ -220,7 +224,9 @@ void runInBackground(std::function<void()> task) {
   if (task) background().push(std::move(task));
 }
 
-int backgroundThreads() { return background().threads(); }
+int backgroundThreads() {
+  return background().threads();
+}
 
 void setBackgroundThreads(int count) {
   Background& b = background();
@@ -233,13 +239,14 @@ bool runBackgroundSlice(double budgetMs) {
   Background& b = background();
   const auto start = std::chrono::steady_clock::now();
   while (b.runOne()) {
-    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs)
-      break;
+    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs) break;
   }
   return b.pending();
 }
 
-void finishBackgroundTasks() { background().waitAll(); }
+void finishBackgroundTasks() {
+  background().waitAll();
+}
 
 void parallelFor(int count, const std::function<void(int)>& fn) {
   if (count <= 0) return;

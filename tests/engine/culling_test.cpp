@@ -42,29 +42,34 @@ TEST_F(Culling, LeavingOutWhatAnOpaquePictureCoversChangesNoPixel) {
     std::function<void(Node*)> build;
   };
   const Case cases[] = {
-      {"an opaque background over everything", [](Node* n) {
+      {"an opaque background over everything",
+       [](Node* n) {
          sprite(n, picture(30, 30, 1, false), 40, 40, 1, 30);
          sprite(n, picture(20, 20, 2, false), 70, 50)->setBlendMode(BlendMode::Erase);
          sprite(n, picture(W, H, 3, true), W / 2.f, H / 2.f);
          sprite(n, picture(20, 20, 4, false), 60, 45, 1.5f, 10);
        }},
-      {"at a fractional place", [](Node* n) {
+      {"at a fractional place",
+       [](Node* n) {
          sprite(n, picture(30, 30, 5, false), 40, 40);
          sprite(n, picture(W, H, 6, true), W / 2.f + 0.4f, H / 2.f - 0.3f);
        }},
-      {"scaled: its filtered edge lets the edge under it show", [](Node* n) {
+      {"scaled: its filtered edge lets the edge under it show",
+       [](Node* n) {
          sprite(n, picture(W, H, 7, false), W / 2.f, H / 2.f);
          sprite(n, picture(4, 4, 17, true), 19.5f, 45);  // inside its box, under its soft left edge
          sprite(n, picture(50, 40, 8, true), 60.3f, 45.2f, 1.7f);
        }},
-      {"covering part, or half transparent, or added", [](Node* n) {
+      {"covering part, or half transparent, or added",
+       [](Node* n) {
          sprite(n, picture(40, 40, 9, false), 30, 30);
          sprite(n, picture(30, 30, 10, true), 35, 35);
          sprite(n, picture(60, 60, 11, true), 70, 45)->setOpacity(128);
          sprite(n, picture(60, 60, 12, true), 80, 45)->setBlendMode(BlendMode::Additive);
          sprite(n, picture(W, H, 13, true), W / 2.f, H / 2.f, 1, 0.01f);  // turned a hair: not a cover
        }},
-      {"tinted opaque", [](Node* n) {
+      {"tinted opaque",
+       [](Node* n) {
          sprite(n, picture(30, 30, 14, false), 40, 40);
          sprite(n, picture(W, H, 15, true), W / 2.f, H / 2.f)->setColor({200, 120, 40});
        }},

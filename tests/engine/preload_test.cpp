@@ -31,14 +31,17 @@ class Preload : public testing_support::FolderTest {
     }
     ASSERT_TRUE(writePng((dir / "assets" / name).string(), w, h, px.data()));
   }
-  static std::vector<uint32_t> pixelsOf(const Texture* t) { return {t->pixels(), t->pixels() + t->width() * t->height()}; }
+  static std::vector<uint32_t> pixelsOf(const Texture* t) {
+    return {t->pixels(), t->pixels() + t->width() * t->height()};
+  }
 };
 
 TEST_F(Preload, APictureDecodedAheadIsThePictureDecodedOnTheSpotWithAnyNumberOfThreads) {
   for (int i = 0; i < 4; ++i) writeNoise("p" + std::to_string(i) + ".png", 61, 37, i);
   writeSolid("opaque.png", 16, 16, {10, 20, 30, 255});
   std::vector<std::vector<uint32_t>> expected;
-  for (int i = 0; i < 4; ++i) expected.push_back(pixelsOf(TextureCache::get().addImage("p" + std::to_string(i) + ".png")));
+  for (int i = 0; i < 4; ++i)
+    expected.push_back(pixelsOf(TextureCache::get().addImage("p" + std::to_string(i) + ".png")));
   const std::vector<std::string> names = {"p0.png", "p1.png", "p2.png", "p3.png", "opaque.png", "missing.png"};
 
   for (int threads : {0, 1, 2}) {

@@ -361,9 +361,12 @@ TEST_F(Reference, TurnedPicturesMatchPixmansBilinearFilter) {
       px[y * tw + x] = premultiply(static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 5), static_cast<uint8_t>(rng()),
                                    static_cast<uint8_t>((x + y) % 7 == 0 ? 90 : 255));
   Texture* tex = Texture::createWithPixels(tw, th, px);
+  const std::pair<BlendMode, pixman_op_t> modes[] = {
+      {BlendMode::Normal, PIXMAN_OP_OVER}, {BlendMode::Additive, PIXMAN_OP_ADD}, {BlendMode::Erase, PIXMAN_OP_OUT_REVERSE}};
+  for (auto [mode, op] : modes)
   for (float angle : {17.f, 90.f, -133.f}) {
     for (uint8_t opacity : {uint8_t(255), uint8_t(140)}) {
-      SCOPED_TRACE(std::to_string(angle) + " / " + std::to_string(opacity));
+      SCOPED_TRACE(std::to_string(angle) + " / " + std::to_string(opacity) + " / " + std::to_string(int(mode)));
       Texture* ours = Texture::create(128, 128);
       ours->clear({30, 60, 90, 255});
       Sprite* s = Sprite::createWithTexture(tex);
@@ -371,6 +374,7 @@ TEST_F(Reference, TurnedPicturesMatchPixmansBilinearFilter) {
       s->setRotation(angle);
       s->setScale(1.3f, 0.9f);
       s->setOpacity(opacity);
+      s->setBlendMode(mode);
       Compositor(ours).drawTree(s);
 
       // The same draw through pixman's own affine path.
@@ -391,13 +395,15 @@ TEST_F(Reference, TurnedPicturesMatchPixmansBilinearFilter) {
       pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
       pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>(opacity * 257)};
       pixman_image_t* mask = pixman_image_create_solid_fill(&alpha);
-      pixman_image_composite32(PIXMAN_OP_OVER, src, mask, ref->image(), 0, 0, 0, 0, 0, 0, 128, 128);
+      pixman_image_composite32(op, src, mask, ref->image(), 0, 0, 0, 0, 0, 0, 128, 128);
       pixman_image_unref(mask);
       pixman_image_unref(src);
 
       int worst = 0, seeThrough = 0;
       for (int i = 0; i < 128 * 128; ++i) seeThrough += (ours->pixels()[i] >> 24) != 255;
-      EXPECT_EQ(seeThrough, 0) << "a picture blended over an opaque one leaves it opaque";
+      if (mode != BlendMode::Erase) {
+        EXPECT_EQ(seeThrough, 0) << "a picture blended over an opaque one leaves it opaque";
+      }
       for (int i = 0; i < 128 * 128; ++i)
         for (int shift = 0; shift < 32; shift += 8)
           worst = std::max(worst, std::abs(int((ours->pixels()[i] >> shift) & 0xff) - int((ref->pixels()[i] >> shift) & 0xff)));
