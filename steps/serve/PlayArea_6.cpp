@@ -288,10 +288,7 @@ void PlayArea_6::clickPhoto() {
 
 PictureList PlayArea_6::pictures() {
   PictureList list = framePictures(6);
-  for (const Placement& p : kLayout)
-    if (std::string(p.image).find("%d") != std::string::npos)
-      list.series(p.image, 1, kBowls);
-    else
-      list.add(p.image);
+  for (const Placement& p : kLayout) list.add(p.image);
+  for (int k = 1; k <= kBowls; ++k) list.add(bowlImage(k, 1)).add(bowlImage(k, 2));
   return list.add("%s_4.png").series(kThumbImage, 1, kBowls);
 }

@@ -188,7 +188,7 @@ void PlayArea_7::clickPhoto() {
 
 PictureList PlayArea_7::pictures() {
   PictureList list = framePictures(7);
-  list.add(numberedName("Part_6_bowl_use_%d_1.png", used_bowl)).add(numberedName("Part_6_bowl_use_%d_2.png", used_bowl));
+  list.add(bowlImage(used_bowl, 1)).add(bowlImage(used_bowl, 2));
   for (const ToppingKind& kind : kKinds)
     list.add(kind.buttonImage).series(kind.thumbnailFormat, 1, kind.thumbnails).series(kind.toppingFormat, 1, kind.thumbnails);
   return list;

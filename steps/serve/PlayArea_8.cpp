@@ -143,7 +143,7 @@ void PlayArea_8::bite(Vec2 p) {
 
 PictureList PlayArea_8::pictures() {
   PictureList list = framePictures(8);
-  list.series("Part_6_bowl_use_" + std::to_string(used_bowl) + "_%d.png", 1, 2);
+  list.add(bowlImage(used_bowl, 1)).add(bowlImage(used_bowl, 2));
   for (const ButtonRow& b : kButtons) list.add(b.image);
   return list.add("Eraser.png").add("startBlink.png");
 }
