@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <set>
 
 namespace engine {
@@ -73,19 +74,34 @@ void log(const char* pattern, ...) {
   write(line, true);
 }
 
-std::set<std::string>& loggedOnce() {
-  static std::set<std::string> lines;
-  return lines;
+namespace {
+// Pictures may be read ahead on worker threads, so the memory of lines logged once is shared.
+struct LoggedOnce {
+  std::mutex mutex;
+  std::set<std::string> lines;
+};
+LoggedOnce& loggedOnce() {
+  static LoggedOnce once;
+  return once;
 }
+}  // namespace
 
-void forgetLoggedOnce() { loggedOnce().clear(); }
+void forgetLoggedOnce() {
+  std::lock_guard<std::mutex> lock(loggedOnce().mutex);
+  loggedOnce().lines.clear();
+}
 
 void logOnce(const char* pattern, ...) {
   va_list args;
   va_start(args, pattern);
   std::string line = format(pattern, args);
   va_end(args);
-  if (loggedOnce().insert(line).second) write(line, true);
+  bool first;
+  {
+    std::lock_guard<std::mutex> lock(loggedOnce().mutex);
+    first = loggedOnce().lines.insert(line).second;
+  }
+  if (first) write(line, true);
 }
 
 void debugLog(const char* pattern, ...) {

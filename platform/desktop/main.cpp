@@ -57,7 +57,7 @@ void usage(FILE* to) {
       "  --mute-voice    do not speak the banners (sound effects and music stay)\n"
       "  --trace         print one line per scene change, host call, sound, file and log line\n"
       "  --assets DIR    where the game's images, sounds and fonts are\n"
-      "  --writable DIR  where the game writes its pictures\n"
+      "  --writable DIR  where the game writes its pictures (--demo: writable/ in the shots folder)\n"
       "  --seed N        seed the random numbers, for repeatable runs\n"
       "  --frame-times FILE  write what each frame cost as CSV (tools/frame_report.py reads it);\n"
       "                  a headless run then draws every frame and runs in real time\n"
@@ -96,7 +96,7 @@ bool parse(int argc, char** argv, Options& o) {
       usage(stdout);
       std::exit(0);
     } else {
-      std::fprintf(stderr, "glacette: unknown option %s\n", a.c_str());
+      std::fprintf(stderr, "glacette: unknown option %s\n", engine::printable(a).c_str());
       return false;
     }
   }
@@ -191,7 +191,7 @@ int runHeadless(const Options& o) {
   std::string source;
   if (!o.script.empty()) {
     if (!readFile(o.script, source)) {
-      std::fprintf(stderr, "glacette: cannot read the script %s\n", o.script.c_str());
+      std::fprintf(stderr, "glacette: cannot read the script %s\n", engine::printable(o.script).c_str());
       return 2;
     }
   } else {
@@ -199,7 +199,8 @@ int runHeadless(const Options& o) {
   }
   engine::ScriptParse parsed = engine::parseScript(source);
   if (!parsed.ok()) {
-    std::fprintf(stderr, "glacette: %s: %s\n", o.script.empty() ? "demo" : o.script.c_str(), parsed.error.c_str());
+    std::fprintf(stderr, "glacette: %s: %s\n", o.script.empty() ? "demo" : engine::printable(o.script).c_str(),
+                 engine::printable(parsed.error).c_str());
     return 2;
   }
   const std::string& shots = o.shots;
