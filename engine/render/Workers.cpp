@@ -47,6 +47,9 @@ class Pool {
 
   void run(int count, const std::function<void(int)>& fn) {
     std::unique_lock<std::mutex> lock(m_);
+    // A worker still on its way out of the last job could take a piece of this one
+    // half set up, and leave it never counted as done: wait until none is working.
+    idle_.wait(lock, [this] { return active_ == 0; });
     job_ = &fn;
     count_ = count;
     next_ = 0;
@@ -79,15 +82,18 @@ class Pool {
       wake_.wait(lock, [&] { return quit_ || (generation_ != seen && job_); });
       if (quit_) return;
       seen = generation_;
+      ++active_;
       lock.unlock();
       work();
       lock.lock();
+      if (--active_ == 0) idle_.notify_all();
     }
   }
 
   std::vector<std::thread> threads_;
   std::mutex m_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_, done_, idle_;
+  int active_ = 0;  // workers inside work(), counted under m_
   std::atomic<const std::function<void(int)>*> job_{nullptr};
   std::atomic<int> next_{0}, pending_{0};
   std::atomic<int> count_{0};
