@@ -5,6 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -154,6 +155,34 @@ function compare(web, nat) {
   return { worst, off };
 }
 
+// Samples in an MP3 whose Xing or Info frame carries a LAME tag: all frames less
+// the encoder's delay and padding.
+function gaplessLength(file) {
+  const b = fs.readFileSync(file);
+  let at = b.indexOf('Xing');
+  if (at < 0) at = b.indexOf('Info');
+  assert.ok(at > 0 && (b.readUInt32BE(at + 4) & 1), 'the tune has a frame count');
+  const frames = b.readUInt32BE(at + 8);
+  const lame = b.indexOf('LAME', at);
+  assert.ok(lame > 0, 'the tune has a LAME tag');
+  const v = b.readUIntBE(lame + 21, 3);
+  return frames * 1152 - (v >> 12) - (v & 0xfff);
+}
+
+// A raw request: the path goes out exactly as written, as an attacker would send it.
+function get(pathname, headers = {}) {
+  const { hostname, port } = new URL(serverUrl);
+  return new Promise((resolve, reject) => {
+    const req = http.request({ hostname, port, path: pathname, headers }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    });
+    req.on('error', reject);
+    req.end();
+  });
+}
+
 before(async () => {
   assert.ok(fs.existsSync(path.join(webRoot, 'index.html')), `no web build in ${webRoot}`);
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'glacette-web-test-'));
@@ -173,6 +202,18 @@ after(async () => {
   if (browser) await browser.close();
   if (server) server.kill();
   if (work) fs.rmSync(work, { recursive: true, force: true });
+});
+
+test('the server sends the right types and compressed copies, and nothing outside the page', async () => {
+  const wasm = await get('/glacette.wasm', { 'Accept-Encoding': 'gzip, deflate' });
+  assert.equal(wasm.status, 200);
+  assert.equal(wasm.headers['content-type'], 'application/wasm');
+  assert.equal(wasm.headers['content-encoding'], 'gzip');
+  assert.equal((await get('/glacette.wasm')).body.subarray(0, 4).toString('latin1'), '\0asm', 'plain to a client that takes no gzip');
+  assert.match((await get('/')).headers['content-type'], /^text\/html/);
+  for (const bad of ['/../CMakeLists.txt', '/%2e%2e/CMakeLists.txt', '/..%2fCMakeLists.txt', '/icons/../../web-build/build.ninja',
+                     '/.git/config', '/%00index.html', '//etc/passwd', '/..\\CMakeLists.txt'])
+    assert.equal((await get(bad)).status, 404, bad);
 });
 
 test('title, flavour, first cut and Back draw what the native runner draws', async () => {
@@ -197,6 +238,21 @@ test('a touch on a phone-shaped page maps through the letterbox', async () => {
     return [b.left, b.top, b.width, b.height];
   });
   assert.ok(Math.abs(box[2] / box[3] - 0.75) < 0.01 && box[2] <= 390 && box[3] <= 844, `canvas ${box}`);
+  await page.close();
+});
+
+test('the mouse plays too, on a landscape tablet where the picture is pillarboxed', async () => {
+  const page = await openGame({ width: 1180, height: 820, deviceScaleFactor: 2 });
+  await advance(page, 1);
+  const p = await toPage(page, 638, 377);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  await advance(page, FRAME);
+  await page.mouse.up();
+  await advance(page, FRAME);
+  await advance(page, 1.2);
+  const { worst, off } = compare(await canvasPixels(page), native.flavour);
+  assert.equal(off, 0, `flavour: ${off} pixels differ (worst ${worst})`);
   await page.close();
 });
 
@@ -238,6 +294,14 @@ test('sound starts at the first touch, and a hidden page stops the clock and the
   await page.touchscreen.tap(p.x, p.y);
   await page.waitForFunction(() => Module.glacetteAudio.ctx.state === 'running' && Module.glacetteAudio.music.source,
                              { timeout: 10000 });
+
+  // The tune loops sample-exact: the browser's decode drops the encoder's padding
+  // at both ends, as the file's gapless header says, and the source loops the whole buffer.
+  const music = await page.evaluate(() => {
+    const m = Module.glacetteAudio.music;
+    return { length: m.buffer.length, loop: m.source.loop, start: m.source.loopStart, end: m.source.loopEnd };
+  });
+  assert.deepEqual(music, { length: gaplessLength(path.join(root, 'assets/mainbg.mp3')), loop: true, start: 0, end: 0 });
 
   const setVisible = (visible) => page.evaluate((v) => {
     Object.defineProperty(document, 'visibilityState', { value: v ? 'visible' : 'hidden', configurable: true });
