@@ -124,14 +124,18 @@
   document.addEventListener('dblclick', function(e) { e.preventDefault(); });
 
   // --- the back key: Escape, Backspace and the browser's Back button ---------------
+  // (and the back keys of remote controls and some keyboards)
+  function isBack(e) {
+    return e.key === 'Escape' || e.key === 'Backspace' || e.key === 'BrowserBack' || e.key === 'GoBack';
+  }
   document.addEventListener('keydown', function(e) {
     unlockAudio();
-    if (e.key !== 'Escape' && e.key !== 'Backspace') return;
+    if (!isBack(e)) return;
     e.preventDefault();
     if (!e.repeat && live()) Module._glacette_back_key(1);
   });
   document.addEventListener('keyup', function(e) {
-    if (e.key !== 'Escape' && e.key !== 'Backspace') return;
+    if (!isBack(e)) return;
     e.preventDefault();
     if (live()) Module._glacette_back_key(0);
   });
@@ -196,6 +200,20 @@
       }
     }
     download(blob, name);
+  }
+
+  // --- the game itself, where the browser can run it ---------------------------------
+  // The drawing loop needs WebAssembly's SIMD (browsers since 2021 and 2023 on iPhones):
+  // an older browser is told so instead of failing half-way.
+  var simd = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0,
+                             253, 15, 253, 98, 11]);
+  if (typeof WebAssembly !== 'object' || !WebAssembly.validate(simd)) {
+    fail('This browser is too old to play Glacette. Update it, or try another browser.');
+  } else {
+    var script = document.createElement('script');
+    script.src = 'glacette.js';
+    script.async = true;
+    document.body.appendChild(script);
   }
 
   // --- a second visit, or one with no network, plays from the cache -----------------
