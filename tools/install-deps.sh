@@ -20,8 +20,8 @@ test_packages=(
   clang libclang-rt-14-dev
 )
 # Emscripten builds the page; the libraries it links are built from Debian's
-# sources by tools/web/build-deps.sh (dpkg-dev unpacks them).
-web_packages=(emscripten dpkg-dev ninja-build)
+# sources by tools/web/build-deps.sh (dpkg-dev unpacks them); brotli packs the page.
+web_packages=(emscripten dpkg-dev ninja-build brotli)
 # The browser test: Debian's Chromium, driven from node (tests/web).
 browser_packages=(chromium)
 tool_packages=(

@@ -26,9 +26,14 @@ for f in "$out"/*.js "$out"/*.wasm "$out"/*.html "$out"/*.data "$out"/*.webmanif
   gzip -9 -n -k -f "$f"
   if command -v brotli >/dev/null; then brotli -q 11 -k -f "$f"; fi
 done
-total=$(du -cb "$out"/index.html "$out"/*.js "$out"/*.wasm "$out"/*.data "$out"/*.webmanifest "$out"/icons/* | tail -1 | cut -f1)
-gz=0
-for f in "$out"/index.html "$out"/*.js "$out"/*.wasm "$out"/*.data "$out"/*.webmanifest; do
-  gz=$((gz + $(stat -c %s "$f.gz")))
+# What a browser downloads: each file, or its smallest compressed copy.
+raw=0 packed=0
+for f in "$out"/index.html "$out"/*.js "$out"/*.wasm "$out"/*.data "$out"/*.webmanifest "$out"/icons/*.png; do
+  size=$(stat -c %s "$f")
+  raw=$((raw + size))
+  for c in "$f.gz" "$f.br"; do
+    if [[ -f $c ]] && (($(stat -c %s "$c") < size)); then size=$(stat -c %s "$c"); fi
+  done
+  packed=$((packed + size))
 done
-echo "build/web: $((total / 1024)) KiB, $(( (gz + $(du -cb "$out"/icons/* | tail -1 | cut -f1)) / 1024)) KiB gzipped"
+echo "build/web: $((raw / 1024)) KiB, $((packed / 1024)) KiB as sent compressed"
