@@ -20,6 +20,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Workers.h"
 #include "engine/system/Files.h"
 #include "engine/system/Log.h"
 #include "engine/system/Random.h"
@@ -34,6 +35,8 @@ namespace {
 
 constexpr int kWidth = 768, kHeight = 1024;
 constexpr double kLongestFrame = 0.1;  // a stall (a busy tab, a debugger) is not made up
+// Of a 16.7 ms frame: the game's own frame and work ahead together stay within this.
+constexpr double kSpareMs = 10;
 
 struct Page {
   engine::Texture* picture = nullptr;
@@ -42,6 +45,7 @@ struct Page {
   // Tests and the benchmark step the clock themselves, as the headless runner does.
   bool manual = false;
   bool background = false;
+  bool input = true;  // since the last frame: the next one is drawn even if nothing moves
   double lastTime = -1;
   unsigned long shown = ~0ul;
   double drawMs = 0;
@@ -87,6 +91,7 @@ void frame(double dt) {
   p.shown = e.frames();
   glacette_frame_time(engine::Engine::screenName(e.getRunningScene()).c_str(), total - p.drawMs, p.drawMs);
   present();
+  e.frameShown();
 }
 
 EM_BOOL animationFrame(double now, void*) {
@@ -95,9 +100,24 @@ EM_BOOL animationFrame(double now, void*) {
   if (p.manual) return EM_TRUE;
   // After a stop the time spent stopped is not a frame.
   if (e.takeClockReset() || p.lastTime < 0) p.lastTime = now;
-  const double dt = std::clamp((now - p.lastTime) / 1000.0, 0.0, kLongestFrame);
+  const double since = (now - p.lastTime) / 1000.0;
+  const double idle = e.idleFor();
+  if (!p.input && e.isAnimating() && idle - since > 0.001) {
+    // Nothing moves and no timer is due: the frame on screen stays, and the
+    // spare time goes to the pictures the next screen will need.
+    engine::runBackgroundSlice(kSpareMs);
+    return EM_TRUE;
+  }
+  p.input = false;
+  // A stall while things move is not made up; time spent idle until a timer is.
+  const double dt = std::clamp(since, 0.0, std::max(kLongestFrame, idle < 1e6 ? idle : 0.0));
   p.lastTime = now;
+  const double start = emscripten_get_now();
   frame(dt);
+  // The page has one thread: what would decode ahead beside the frames decodes in
+  // what is left of this one.
+  const double left = kSpareMs - (emscripten_get_now() - start);
+  if (left > 0.5) engine::runBackgroundSlice(left);
   return EM_TRUE;
 }
 
@@ -112,6 +132,7 @@ extern "C" {
 // phase: 0 began, 1 moved, 2 ended, 3 cancelled. x, y: design units from the top left.
 EMSCRIPTEN_KEEPALIVE void glacette_touch(int phase, int id, float x, float y) {
   engine::Engine& e = engine::Engine::get();
+  page().input = true;
   switch (phase) {
     case 0:
       e.touchesBegan(one(id, x, y));
@@ -129,6 +150,7 @@ EMSCRIPTEN_KEEPALIVE void glacette_touch(int phase, int id, float x, float y) {
 }
 
 EMSCRIPTEN_KEEPALIVE void glacette_back_key(int down) {
+  page().input = true;
   if (down)
     engine::Engine::get().keyPressed(engine::KeyCode::Back);
   else
@@ -139,6 +161,7 @@ EMSCRIPTEN_KEEPALIVE void glacette_visible(int visible) {
   Page& p = page();
   if (p.background == !visible) return;
   p.background = !visible;
+  p.input = true;
   if (visible)
     engine::Engine::get().enterForeground();
   else
@@ -206,6 +229,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   e.setDrawHook(draw);
+  e.setPlatformPresents(true);
   frame(0);
   emscripten_request_animation_frame_loop(animationFrame, nullptr);
   return 0;
