@@ -323,30 +323,41 @@ test('sound starts at the first touch, and a hidden page stops the clock and the
   await context.close();
 });
 
-test('save downloads the keepsake as a dated PNG of this frame', async () => {
+// Chromium on Linux shares no files, so share falls back to the download too.
+test('save, then share, each download the keepsake as a dated PNG of that moment', async () => {
   const page = await openGame();
   const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  // To the last step on the stepped clock, then the save button by a real touch.
+  // To the last step on the stepped clock, then the buttons by real touches.
   const script = fs.readFileSync(path.join(root, 'tests/e2e/scripts/eating.script'), 'utf8');
   const upToSave = script.slice(0, script.indexOf('tap 384 857'));
   assert.equal(await page.evaluate((t) => Module.ccall('glacette_play_script', 'number', ['string'], [t]), upToSave), 1);
+  const downloaded = async (count) => {
+    let files = [];
+    for (let i = 0; i < 100 && files.length < count; ++i) {
+      await new Promise((r) => setTimeout(r, 100));
+      files = fs.readdirSync(downloads).filter((f) => !f.endsWith('.crdownload')).sort();
+    }
+    return files;
+  };
   await playInPage(page, [['tap', 384, 857], ['wait', 0.5]]);
-  let files = [];
-  for (let i = 0; i < 100 && !files.length; ++i) {
-    await new Promise((r) => setTimeout(r, 100));
-    files = fs.readdirSync(downloads).filter((f) => !f.endsWith('.crdownload'));
+  assert.equal((await downloaded(1)).length, 1, 'save downloads');
+  // A second apart, so the second name is new (the same second would get the browser's " (1)").
+  await new Promise((r) => setTimeout(r, 1000));
+  await playInPage(page, [['wait', 1.5], ['tap', 204, 857], ['wait', 0.5]]);
+  const files = await downloaded(2);
+  assert.equal(files.length, 2, `downloads: ${files}`);
+  for (const f of files) {
+    assert.match(f, /^Glacette \d{4}-\d{2}-\d{2} \d{2}-\d{2}-\d{2}\.png$/);
+    const png = PNG.sync.read(fs.readFileSync(path.join(downloads, f)));
+    assert.equal(png.width, 768);
+    assert.equal(png.height, 1024);
+    // The bitten dessert, not an empty picture: some pixels are opaque.
+    let opaque = 0;
+    for (let i = 3; i < png.data.length; i += 4) if (png.data[i] === 255) ++opaque;
+    assert.ok(opaque > 10000, `${f}: only ${opaque} opaque pixels`);
   }
-  assert.equal(files.length, 1, `downloads: ${files}`);
-  assert.match(files[0], /^Glacette \d{4}-\d{2}-\d{2} \d{2}-\d{2}-\d{2}\.png$/);
-  const png = PNG.sync.read(fs.readFileSync(path.join(downloads, files[0])));
-  assert.equal(png.width, 768);
-  assert.equal(png.height, 1024);
-  // The bitten dessert, not an empty picture: some pixels are opaque.
-  let opaque = 0;
-  for (let i = 3; i < png.data.length; i += 4) if (png.data[i] === 255) ++opaque;
-  assert.ok(opaque > 10000, `only ${opaque} opaque pixels`);
   await page.close();
 });
 

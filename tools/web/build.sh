@@ -22,9 +22,12 @@ list=$(printf '"%s",' "${files[@]}")
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" platform/web/page/sw.js >"$out/sw.js"
 
 # Compressed copies for servers that send them (tools/web/serve.py does).
+# The packed assets are mostly PNG and MP3, compressed already: a fast pass is as good there.
 for f in "$out"/*.js "$out"/*.wasm "$out"/*.html "$out"/*.data "$out"/*.webmanifest; do
-  gzip -9 -n -k -f "$f"
-  if command -v brotli >/dev/null; then brotli -q 11 -k -f "$f"; fi
+  level=11
+  [[ $f == *.data ]] && level=4
+  [[ $f -nt $f.gz ]] && gzip -9 -n -k -f "$f"
+  if command -v brotli >/dev/null && [[ $f -nt $f.br ]]; then brotli -q $level -k -f "$f"; fi
 done
 # What a browser downloads: each file, or its smallest compressed copy.
 raw=0 packed=0
