@@ -17,6 +17,7 @@
 #include "engine/render/Compositor.h"
 #include "engine/render/Texture.h"
 #include "engine/system/Random.h"
+#include "menus/LevelScreen.h"
 #include "menus/MainScreen.h"
 #include "platform/desktop/DemoScript.h"
 #include "steps/frame/StepFrame.h"
@@ -47,8 +48,9 @@ class Monkey : public testing_support::GameTest, public testing::WithParamInterf
     GameTest::TearDown();
   }
 
-  // A fresh game, played along the demo until step `step` is running (0: the title).
-  void start(int step) {
+  // A fresh game, played along the demo until step `step` is running (0: the title),
+  // with fruit `flavour` instead of the demo's mango: the fruits share their moves.
+  void start(int step, int flavour) {
     if (transition) transition->release();
     transition = nullptr;
     Engine::get().reset();
@@ -62,6 +64,8 @@ class Monkey : public testing_support::GameTest, public testing::WithParamInterf
     for (const ScriptCommand& c : demo.commands) {
       if (c.kind == ScriptCommand::Shot) continue;
       ScriptPlayer::play({c}, nullptr);
+      // The tile's choice is read when the first step is built, a little later.
+      if (layer<LevelScreen>()) current_level = flavour;
       auto* frame = layer<StepFrame>();
       if (frame && frame->settings().step == step && inputOn()) return;
     }
@@ -217,7 +221,7 @@ class Monkey : public testing_support::GameTest, public testing::WithParamInterf
     for (int from = 0; from < kStarts; ++from) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", from " + (from ? "step " + std::to_string(from) : "the title"));
       seedRandom(seed * kStarts + static_cast<unsigned>(from));
-      start(from);
+      start(from, 1 + static_cast<int>(seed + static_cast<unsigned>(from)) % 4);
       if (HasFatalFailure()) return;
       for (int i = 0; i < kEventsPerStart; ++i) {
         event();
