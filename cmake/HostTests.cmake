@@ -99,3 +99,14 @@ add_custom_target(android_java_check ALL DEPENDS ${_glacette_android_stamp})
 
 add_test(NAME android_plain_java_helpers
   COMMAND ${Java_JAVA_EXECUTABLE} -cp ${GLACETTE_JAVA_CLASSES} com.glacette.test.AndroidHelpersTest)
+
+# The NDK build takes its libraries from android/third_party alone: without them
+# it stops before building anything and names the script that unpacks them.
+add_test(NAME ndk_build_asks_for_its_third_party_sources
+  COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_SOURCE_DIR}/android/app/src/main/cpp
+    -B ${CMAKE_CURRENT_BINARY_DIR}/ndk-without-sources -DGLACETTE_THIRD_PARTY=${CMAKE_CURRENT_BINARY_DIR}/ndk-no-sources)
+# CMake wraps the message wherever the lines run long.
+string(REPLACE " " "[ \n]+" _glacette_missing_sources
+  "The sources of SDL2, SDL2_ttf, SDL2_mixer, libpng, pugixml, freetype, pixman are missing from .* Run android/third-party.sh")
+set_tests_properties(ndk_build_asks_for_its_third_party_sources PROPERTIES
+  PASS_REGULAR_EXPRESSION "${_glacette_missing_sources}")
