@@ -138,7 +138,11 @@ for entry in "${libraries[@]}"; do
     fi
     if fetch_source "$folder" "$package" "$version"; then
       line="$folder $package $version"
-      echo "$folder: $package $version"
+      if [[ $version == "${candidates[0]}" ]]; then
+        echo "$folder: $package $version"
+      else
+        echo "$folder: $package $version, not the suites' newest (${candidates[0]} could not be fetched)"
+      fi
       break
     fi
   done
