@@ -219,7 +219,7 @@ std::string DesktopHost::saveKeepsake() {
   // Written under an unpredictable temporary name beside the copy, then given a
   // name no file has yet: the folder never shows half a picture, and a link planted
   // there is never written through.
-  engine::SafeFile copy(folder, ".glacette-save");
+  engine::SafeFile copy(folder, "glacette-save");
   if (!copy.isOpen() || !copy.write(bytes.data(), bytes.size())) {
     engine::log("cannot write into the pictures folder %s: %s", folder.c_str(), copy.error().c_str());
     return "";
