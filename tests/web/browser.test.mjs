@@ -73,9 +73,13 @@ function nativeShots(steps, name) {
   return shots;
 }
 
-async function openGame(viewport = { width: 768, height: 1024, deviceScaleFactor: 1 }, query = `?manual&seed=${SEED}`) {
+async function openGame(viewport = { width: 768, height: 1024, deviceScaleFactor: 1 }, query = `?manual&seed=${SEED}`,
+                        beforeLoad = null) {
   const page = await browser.newPage();
   page.on('pageerror', (e) => console.error('page error:', e.message));
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  page.logLines = [];
+  page.on('console', (m) => page.logLines.push(m.text()));
   await page.setViewport({ ...viewport, hasTouch: true, isMobile: true });
   await page.goto(serverUrl + query);
   await page.waitForFunction(() => window.Module && Module.framesShown > 0, { timeout: 60000 });
@@ -219,6 +223,8 @@ test('the server sends the right types and compressed copies, and nothing outsid
 test('title, flavour, first cut and Back draw what the native runner draws', async () => {
   const page = await openGame();
   const shots = await playInPage(page, play);
+  // The flavour screen asks for an interstitial: the page only logs it.
+  assert.ok(page.logLines.some((l) => l.includes('interstitial requested; the page shows none')), 'interstitial logged');
   for (const name of Object.keys(native)) {
     assert.ok(shots[name], `no ${name} in the page`);
     const { worst, off } = compare(shots[name], native[name]);
@@ -253,6 +259,17 @@ test('the mouse plays too, on a landscape tablet where the picture is pillarboxe
   await advance(page, 1.2);
   const { worst, off } = compare(await canvasPixels(page), native.flavour);
   assert.equal(off, 0, `flavour: ${off} pixels differ (worst ${worst})`);
+  await page.close();
+});
+
+test('a browser without Web Audio plays on in silence', async () => {
+  const page = await openGame(undefined, undefined, () => { delete window.AudioContext; delete window.webkitAudioContext; });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  const shots = await playInPage(page, play.slice(0, 5));
+  assert.equal(compare(shots.flavour, native.flavour).off, 0);
+  assert.equal(await page.evaluate(() => Module.glacetteAudio === undefined), true);
+  assert.deepEqual(errors, []);
   await page.close();
 });
 

@@ -15,8 +15,10 @@ cmake --build build/web-build -j"$(nproc)"
 cp platform/web/page/index.html platform/web/page/glacette-page.js platform/web/page/manifest.webmanifest "$out/"
 mkdir -p "$out/icons"
 cp platform/web/page/icons/*.png "$out/icons/"
-files=(./ index.html glacette-page.js glacette.js glacette.wasm glacette.data manifest.webmanifest)
-for f in "$out"/icons/*.png; do files+=("icons/$(basename "$f")"); done
+# What the offline cache keeps: the page and what it loads. The large icons are
+# the launcher's, fetched when the game is added to a home screen.
+files=(./ index.html glacette-page.js glacette.js glacette.wasm glacette.data manifest.webmanifest
+  icons/icon-180.png icons/icon-192.png)
 version=$(cd "$out" && cat "${files[@]:1}" | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" platform/web/page/sw.js >"$out/sw.js"
@@ -31,7 +33,8 @@ for f in "$out"/*.js "$out"/*.wasm "$out"/*.html "$out"/*.data "$out"/*.webmanif
 done
 # What a browser downloads: each file, or its smallest compressed copy.
 raw=0 packed=0
-for f in "$out"/index.html "$out"/*.js "$out"/*.wasm "$out"/*.data "$out"/*.webmanifest "$out"/icons/*.png; do
+for f in "${files[@]:1}" sw.js; do
+  f=$out/$f
   size=$(stat -c %s "$f")
   raw=$((raw + size))
   for c in "$f.gz" "$f.br"; do
