@@ -22,7 +22,9 @@ namespace {
 
 // The cores this process may run on: a program pinned to one core (taskset) gets one.
 unsigned usableCores() {
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 1;  // a page without threads: whatever the browser says it has, the pool stays empty
+#elif defined(__linux__)
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
 #endif

@@ -31,8 +31,8 @@ ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
-    server_version = "glacette"
-    sys_version = ""
+    def version_string(self):
+        return "glacette"
     root = ""
     quiet = False
 
