@@ -20,6 +20,10 @@ mergeInto(LibraryManager.library, {
     if (t) t.push([UTF8ToString(screen), update, draw]);
   },
 
+  glacette_shot: function(name) {
+    if (Module['onShot']) Module['onShot'](UTF8ToString(name));
+  },
+
   glacette_host_keep: function(ptr, length, share) {
     var bytes = HEAPU8.slice(ptr, ptr + length);
     if (Module['keepPicture']) Module['keepPicture'](bytes, !!share);

@@ -29,6 +29,7 @@ extern "C" {
 // page/library.js
 void glacette_present(const uint8_t* rgba, int width, int height);
 void glacette_frame_time(const char* screen, double update, double draw);
+void glacette_shot(const char* name);
 }
 
 namespace {
@@ -179,15 +180,21 @@ EMSCRIPTEN_KEEPALIVE void glacette_advance(double seconds) {
   }
 }
 
-// Tests and the benchmark: plays a script of the headless runner's kind (no shots) on
-// the stepped clock, to reach a late screen quickly. False when it does not parse.
+// Tests and the benchmark: plays a script of the headless runner's kind on the stepped
+// clock, to reach a late screen quickly; its shots go to the page's onShot. False when
+// it does not parse.
 EMSCRIPTEN_KEEPALIVE int glacette_play_script(const char* text) {
   engine::ScriptParse parsed = engine::parseScript(text ? text : "");
   if (!parsed.ok()) {
     engine::log("script: %s", parsed.error.c_str());
     return 0;
   }
-  engine::ScriptPlayer::play(parsed.commands, nullptr);
+  engine::ScriptPlayer::play(parsed.commands, [](const std::string& name) {
+    // What the last frame drew, as the headless runner's shots are.
+    draw(engine::Engine::get().getRunningScene());
+    present();
+    glacette_shot(name.c_str());
+  });
   page().shown = ~0ul;
   present();
   return 1;

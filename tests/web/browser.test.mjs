@@ -20,7 +20,8 @@ const SEED = 7;
 const FRAME = 1 / 60;
 // The turned-sprite loop is the same SSE2 code on both (WebAssembly SIMD in the
 // browser); pixman's bilinear filter runs its SSE2 path natively and plain C on
-// the web, which may round a channel by one here and there.
+// the web, which may round a channel by one here and there (today they agree to
+// the bit).
 const TOLERANCE = 2;
 
 // Title, the flavour screen, the first cut, and the Back button to the flavours.
@@ -230,6 +231,39 @@ test('title, flavour, first cut and Back draw what the native runner draws', asy
     const { worst, off } = compare(shots[name], native[name]);
     assert.equal(off, 0, `${name}: ${off} pixels differ by more than ${TOLERANCE} (worst ${worst})`);
   }
+  await page.close();
+});
+
+// Every screen of the game, through the engine's own script player in the page
+// (the input is not the browser's here: the pictures are the point).
+test('the whole demo draws in the page what it draws natively', async () => {
+  const demoText = /R"\(([\s\S]*?)\)"/.exec(fs.readFileSync(path.join(root, 'platform/desktop/DemoScript.h'), 'utf8'))[1];
+  const dir = path.join(work, 'native-demo');
+  execFileSync(nativeProgram, ['--headless', '--demo', '--seed', String(SEED), '--shots', dir, '--writable',
+                               path.join(work, 'writable-demo')], { stdio: 'ignore' });
+  const page = await openGame();
+  const names = await page.evaluate((t) => {
+    const c = document.getElementById('game').getContext('2d');
+    window.shots = new Map();
+    Module.onShot = (name) => window.shots.set(name, c.getImageData(0, 0, 768, 1024).data);
+    Module.ccall('glacette_play_script', 'number', ['string'], [t]);
+    return [...window.shots.keys()];
+  }, demoText);
+  const nativeNames = fs.readdirSync(dir).map((f) => path.basename(f, '.png')).sort();
+  assert.deepEqual(names.slice().sort(), nativeNames);
+  const bad = [];
+  for (const name of names) {
+    const b64 = await page.evaluate((n) => {
+      const d = window.shots.get(n);
+      let s = '';
+      for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+      return btoa(s);
+    }, name);
+    const web = { width: 768, height: 1024, data: Buffer.from(b64, 'base64') };
+    const { worst, off } = compare(web, PNG.sync.read(fs.readFileSync(path.join(dir, name + '.png'))));
+    if (off) bad.push(`${name}: ${off} pixels (worst ${worst})`);
+  }
+  assert.deepEqual(bad, []);
   await page.close();
 });
 
