@@ -38,11 +38,14 @@ Engine::~Engine() {
 }
 
 void Engine::reset() {
-  // Work promised for the end of the frame (pictures to save) is still done.
+  // Work promised for the end of the frame (pictures to save) is still done, and finished.
+  // A task waiting for a write looks again once the write has ended.
+  finishOffFrameWork(true);
   while (!afterDraw_.empty()) {
     std::vector<std::function<void()>> tasks;
     tasks.swap(afterDraw_);
     for (auto& task : tasks) task();
+    finishOffFrameWork(true);
   }
   if (running_) {
     if (running_->isRunning()) running_->onExit();
@@ -73,6 +76,7 @@ void Engine::reset() {
   ended_ = false;
   clockReset_ = false;
   platformPresents_ = false;
+  setOffFrameWorkInBackground(false);
   sceneChanged_ = false;
   shown_ = 0;
   endAfter_ = 0;
@@ -200,6 +204,8 @@ void Engine::mainLoop(double dt) {
   if (ended_ || !animating_) return;
   if (dt < 0) dt = 0;
   const double frameStart = frametimes::nowMs();
+  // What finished off the frame (pictures written) is known from this frame on.
+  finishOffFrameWork(false);
   time_ += dt;
   ++frames_;
   applyNextScene();

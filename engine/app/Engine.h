@@ -81,6 +81,7 @@ class Engine {
   // A platform that shows frames itself calls frameShown after each one (frame
   // times); otherwise a frame counts as shown once it is drawn.
   void setPlatformPresents(bool on) { platformPresents_ = on; }
+
   void frameShown();
   // Ends the game once n frames have been shown (0: never); for timing whole runs.
   void endAfterFrames(unsigned long n) { endAfter_ = n; }

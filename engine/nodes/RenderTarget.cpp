@@ -1,9 +1,12 @@
 #include "engine/nodes/RenderTarget.h"
 
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/render/Png.h"
+#include "engine/render/Workers.h"
 #include "engine/system/Files.h"
 #include "engine/system/Log.h"
 
@@ -80,13 +83,25 @@ std::shared_ptr<const SaveResult> RenderTarget::saveToFile(const std::string& ba
     result->finish(false);
     return nullptr;
   }
-  // Kept alive until the frame is drawn, when the file is written.
+  // Kept alive until the frame is drawn. Its pixels are copied then (it may be drawn
+  // into again) and encoded and written off the frame; the result and the trace line
+  // come at the start of a later frame, so the game sees them between frames.
   retain();
   Engine::get().runAfterDraw([this, path, bareName, result] {
-    bool written = writePng(path, texture_->width(), texture_->height(), texture_->pixels());
-    if (written) trace::emit("file", bareName + " written");
-    result->finish(written);
+    const int w = texture_->width(), h = texture_->height();
+    auto pixels = std::make_shared<std::vector<uint32_t>>(texture_->pixels(), texture_->pixels() + static_cast<size_t>(w) * h);
     release();
+    beginFileWrite(path);
+    runOffFrame(
+        [path, w, h, pixels] {
+          bool written = writePng(path, w, h, pixels->data());
+          endFileWrite(path);
+          return written;
+        },
+        [bareName, result](bool written) {
+          if (written) trace::emit("file", bareName + " written");
+          result->finish(written);
+        });
   });
   return result;
 }

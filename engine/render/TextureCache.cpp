@@ -82,6 +82,8 @@ Texture* TextureCache::addImage(const std::string& nameOrPath) {
   lastUse_[full] = ++uses_;
   if (auto it = textures_.find(full); it != textures_.end()) return it->second;
   if (auto job = jobs_.find(full); job != jobs_.end()) return adopt(full, job->second);
+  // A picture the game is still writing is read once it is whole.
+  waitForFileWrite(full);
   undeclared_.push_back(nameOrPath);
   PixelData data;
   const double start = frametimes::nowMs();
@@ -96,7 +98,8 @@ Texture* TextureCache::addImage(const std::string& nameOrPath) {
 void TextureCache::preload(const std::vector<std::string>& namesOrPaths) {
   for (const std::string& name : namesOrPaths) {
     std::string full = Files::get().fullPathForFilename(name);
-    if (full.empty() || textures_.count(full) || jobs_.count(full)) continue;
+    // One being written is read when it is asked for, after its write.
+    if (full.empty() || textures_.count(full) || jobs_.count(full) || fileBeingWritten(full)) continue;
     auto job = std::make_shared<Job>();
     jobs_[full] = job;
     // The task holds its own reference: the job outlives a cache that forgot it.

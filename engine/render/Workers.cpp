@@ -5,6 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -264,6 +266,126 @@ void parallelFor(int count, const std::function<void(int)>& fn) {
     return;
   }
   pool().run(count, fn);
+}
+
+namespace {
+
+struct OffFrame {
+  std::function<void(bool)> done;
+  bool finished = false;
+  bool answer = false;
+};
+
+struct OffFrameList {
+  std::mutex m;
+  std::condition_variable finished;
+  std::deque<std::shared_ptr<OffFrame>> items;
+};
+
+OffFrameList& offFrame() {
+  static OffFrameList list;
+  return list;
+}
+
+std::atomic<bool> offFrameInBackground{false};
+
+struct Writes {
+  std::mutex m;
+  std::condition_variable ended;
+  std::map<std::string, int> running;
+};
+
+Writes& writes() {
+  static Writes w;
+  return w;
+}
+
+}  // namespace
+
+void setOffFrameWorkInBackground(bool on) {
+  if (!on) finishOffFrameWork(true);
+  offFrameInBackground = on;
+}
+
+void runOffFrame(std::function<bool()> work, std::function<void(bool)> done) {
+  if (!offFrameInBackground) {
+    done(work());
+    return;
+  }
+  auto item = std::make_shared<OffFrame>();
+  item->done = std::move(done);
+  OffFrameList& list = offFrame();
+  {
+    std::lock_guard<std::mutex> lock(list.m);
+    list.items.push_back(item);
+  }
+  runInBackground([item, work = std::move(work)] {
+    bool answer = work();
+    OffFrameList& l = offFrame();
+    {
+      std::lock_guard<std::mutex> lock(l.m);
+      item->answer = answer;
+      item->finished = true;
+    }
+    l.finished.notify_all();
+  });
+}
+
+void finishOffFrameWork(bool wait) {
+  OffFrameList& list = offFrame();
+  for (;;) {
+    std::shared_ptr<OffFrame> item;
+    {
+      std::unique_lock<std::mutex> lock(list.m);
+      if (list.items.empty()) return;
+      item = list.items.front();
+      if (!item->finished) {
+        if (!wait) return;
+        if (backgroundThreads() == 0) {
+          // No thread will do it: the work waits in the queue for this one.
+          lock.unlock();
+          runBackgroundSlice(0);
+          continue;
+        }
+        list.finished.wait(lock, [&] { return item->finished; });
+      }
+      list.items.pop_front();
+    }
+    item->done(item->answer);
+  }
+}
+
+void beginFileWrite(const std::string& path) {
+  std::lock_guard<std::mutex> lock(writes().m);
+  ++writes().running[path];
+}
+
+void endFileWrite(const std::string& path) {
+  Writes& w = writes();
+  {
+    std::lock_guard<std::mutex> lock(w.m);
+    if (--w.running[path] <= 0) w.running.erase(path);
+  }
+  w.ended.notify_all();
+}
+
+bool fileBeingWritten(const std::string& path) {
+  std::lock_guard<std::mutex> lock(writes().m);
+  return writes().running.count(path) > 0;
+}
+
+void waitForFileWrite(const std::string& path) {
+  Writes& w = writes();
+  std::unique_lock<std::mutex> lock(w.m);
+  while (w.running.count(path)) {
+    if (backgroundThreads() == 0) {
+      lock.unlock();
+      runBackgroundSlice(0);
+      lock.lock();
+      continue;
+    }
+    w.ended.wait(lock);
+  }
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace engine {
 
@@ -25,5 +26,22 @@ void setBackgroundThreads(int count);
 bool runBackgroundSlice(double budgetMs);
 // Waits until every background task given so far has finished (tests, shutdown).
 void finishBackgroundTasks();
+
+// Work the frame should not wait for (writing a picture): `work`, then `done` with
+// its answer on the frame's thread. Where frames keep real time, `work` runs in the
+// background and `done` comes from finishOffFrameWork at the start of a later
+// frame; on a virtual clock both run at once, so a run repeats exactly.
+void runOffFrame(std::function<bool()> work, std::function<void(bool)> done);
+void setOffFrameWorkInBackground(bool on);
+// Hands the answers of finished work to their `done`, in the order the work was
+// given; with `wait`, after waiting for all of it.
+void finishOffFrameWork(bool wait);
+
+// Files being written in the background, by full path: a reader of one waits
+// for the write, so it reads the new file and never the one it replaces.
+void beginFileWrite(const std::string& path);
+void endFileWrite(const std::string& path);
+void waitForFileWrite(const std::string& path);
+bool fileBeingWritten(const std::string& path);
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/render/Png.h"
 #include "engine/system/Files.h"
 #include "engine/render/Present.h"
+#include "engine/render/Workers.h"
 #include "engine/system/Log.h"
 
 namespace desktop {
@@ -177,6 +178,8 @@ void Window::run(const engine::Texture& picture) {
   const unsigned long firstFrame = e.frames();
   unsigned long shown = firstFrame;
   e.setPlatformPresents(true);
+  // Frames keep real time: pictures are written beside them.
+  engine::setOffFrameWorkInBackground(true);
   while (!quit_ && !e.hasEnded()) {
     SDL_Event event;
     bool waited = false;
@@ -229,6 +232,7 @@ void Window::run(const engine::Texture& picture) {
     lastDone = done;
   }
   e.setPlatformPresents(false);
+  engine::setOffFrameWorkInBackground(false);
   const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
   engine::log("window closed: %lu frames in %.1f s", e.frames() - firstFrame, seconds);
 }

@@ -21,6 +21,7 @@
 #include "engine/render/Compositor.h"
 #include "engine/render/Png.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/Workers.h"
 #include "engine/system/Files.h"
 #include "engine/system/Log.h"
 #include "engine/system/Random.h"
@@ -211,10 +212,12 @@ int runHeadless(const Options& o) {
   if (engine::frametimes::enabled() || o.quitAfterFrames > 0) {
     e.setDrawHook([&frame](engine::Scene* scene) { frame.draw(scene); });
     engine::frametimes::setPaced(engine::ScriptPlayer::kFrame);
+    engine::setOffFrameWorkInBackground(true);
   }
   e.mainLoop(0);
   engine::ScriptPlayer::play(parsed.commands, [&](const std::string& name) { writeShot(shots, name, frame); });
   e.setDrawHook(nullptr);
+  engine::setOffFrameWorkInBackground(false);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/nodes/RenderTarget.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Workers.h"
@@ -104,6 +105,39 @@ TEST_F(Preload, TrimmingDropsTheLeastRecentlyUsedPicturesNoSpriteShows) {
   EXPECT_EQ(TextureCache::get().bytes(), one) << "a picture a sprite shows is never dropped";
   shown->release();
   TextureCache::get().setBudget(size_t{160} << 20);
+}
+
+// Where frames keep real time the picture is encoded and written beside them: the
+// frame only copies it. The file is whole or absent, a read of it waits for the
+// write, and the game hears of the write between frames, never during one.
+TEST_F(Preload, APictureWrittenOffTheFrameIsReadWholeAndKnownBetweenFrames) {
+  for (int threads : {2, 0}) {
+    SCOPED_TRACE(threads);
+    setBackgroundThreads(threads);
+    setOffFrameWorkInBackground(true);
+    const std::string path = Files::get().writablePath() + "Glacette_Save.png";
+    std::vector<uint32_t> old(64 * 64, premultiply(0, 0, 255, 255));
+    ASSERT_TRUE(writePng(path, 64, 64, old.data()));
+    TextureCache::get().removeAllTextures();
+    runScene();
+    RefPtr<RenderTarget> canvas(RenderTarget::create(64, 64));
+    canvas->clear({255, 0, 0, 255});
+    auto result = canvas->saveToFile("Glacette_Save.png");
+    ASSERT_NE(result, nullptr);
+    traceLines.clear();
+    advance(1.0 / 60);
+    canvas->clear({0, 255, 0, 255});  // drawn into again at once: the copy taken is what is written
+    EXPECT_FALSE(traced("file Glacette_Save.png written")) << "not in the frame that asked";
+
+    Texture* read = TextureCache::get().addImage(path);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->pixel(3, 3), premultiply(255, 0, 0, 255)) << "the read waited for the new picture";
+    finishOffFrameWork(true);
+    EXPECT_EQ(result->state(), SaveResult::State::Written);
+    EXPECT_TRUE(traced("file Glacette_Save.png written"));
+    setOffFrameWorkInBackground(false);
+    Engine::get().reset();
+  }
 }
 
 class Idle : public testing_support::EngineTest {};
