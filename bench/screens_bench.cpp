@@ -1,14 +1,19 @@
-// The cost of drawing one frame of each of the game's screens as the player sees it.
+// The cost of drawing one frame of each of the game's screens as the player sees
+// it, and of the heaviest moments of play (reached by playing the end-to-end scripts).
 //   build/release/screens_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/AppShell.h"
 #include "app/GameState.h"
 #include "engine/app/Engine.h"
+#include "engine/app/Script.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/Png.h"
@@ -61,6 +66,46 @@ void BM_Screen(benchmark::State& state) {
   Engine::get().reset();
   TextureCache::get().removeAllTextures();
 }
+
+// A moment of play: the script of tests/e2e/scripts up to the line `until`, then `then`.
+void BM_Moment(benchmark::State& state, const char* script, const char* until, const char* then) {
+  prepare();
+  std::ifstream in(std::string(GLACETTE_SOURCE_DIR) + "/tests/e2e/scripts/" + script);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string source = text.str();
+  const size_t cut = source.find(until);
+  if (cut == std::string::npos) {
+    state.SkipWithError("the script has no such line");
+    return;
+  }
+  source = source.substr(0, cut) + then;
+  AppShell shell;
+  Engine::get().setApplication(&shell);
+  Engine::get().launch();
+  Engine::get().mainLoop(0);
+  ScriptParse parsed = parseScript(source);
+  ScriptPlayer::play(parsed.commands, nullptr);
+  Texture* frame = Texture::create(768, 1024);
+  frame->retain();
+  for (auto _ : state) {
+    Compositor c(frame);
+    c.drawFrame(Engine::get().getRunningScene(), {0, 0, 0, 255});
+    benchmark::DoNotOptimize(frame->pixels()[4000]);
+  }
+  state.SetLabel(Engine::screenName(Engine::get().getRunningScene()));
+  frame->release();
+  Engine::get().reset();
+  TextureCache::get().removeAllTextures();
+}
+
+// The juicer half-way through its press, the beater stirring, the bench sliding out under the mould step.
+BENCHMARK_CAPTURE(BM_Moment, juicer_press, "mixing.script", "wait 2.5\ntap 611 75\n# Step 3", "wait 0.5\n")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Moment, stirring, "mixing.script", "shot mix-15-stirring-first", "")->Unit(benchmark::kMillisecond);
+// The next button is tapped; the half-second slide begins 0.5 s later.
+BENCHMARK_CAPTURE(BM_Moment, mixing_to_mould, "mixing.script", "wait 1.5\nshot mix-18-mould-step", "wait 0.75\n")
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_TEMPLATE(BM_Screen, &MainScreen::scene)->Name("title")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Screen, &LevelScreen::scene)->Name("flavours")->Unit(benchmark::kMillisecond);
