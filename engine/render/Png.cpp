@@ -289,7 +289,9 @@ bool encode(int width, int height, const uint32_t* pixels, std::vector<uint8_t>&
 
   parallelFor(bandCount, [&](int b) {
     const auto& table = unpremultiplyTable().v;
-    std::vector<uint8_t> raw(stride * rows[b]);
+    // Kept from picture to picture: fresh megabytes each time cost more in page faults than the filter itself.
+    thread_local std::vector<uint8_t> raw, packed;
+    raw.resize(stride * rows[b]);
     for (int r = 0; r < rows[b]; ++r) {
       const uint32_t* src = pixels + static_cast<size_t>(first[b] + r) * width;
       uint8_t* line = raw.data() + stride * r;
@@ -313,15 +315,15 @@ bool encode(int width, int height, const uint32_t* pixels, std::vector<uint8_t>&
     z_stream z{};
     // Speed over size: the picture is written between two frames.
     if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-    o.bytes.resize(deflateBound(&z, static_cast<uLong>(raw.size())) + 16);
+    packed.resize(deflateBound(&z, static_cast<uLong>(raw.size())) + 16);
     z.next_in = raw.data();
     z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = o.bytes.data();
-    z.avail_out = static_cast<uInt>(o.bytes.size());
+    z.next_out = packed.data();
+    z.avail_out = static_cast<uInt>(packed.size());
     // A full flush ends the band on a byte boundary with nothing carried over: it can be inflated alone.
     int rc = deflate(&z, b + 1 == bandCount ? Z_FINISH : Z_FULL_FLUSH);
     o.ok = (b + 1 == bandCount ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
-    o.bytes.resize(z.total_out);
+    o.bytes.assign(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(z.total_out));
     deflateEnd(&z);
   });
   uLong adler = 1;
