@@ -37,7 +37,13 @@ RenderTarget::~RenderTarget() {
   if (texture_) texture_->release();
 }
 
+void RenderTarget::waitForWrites() {
+  // Drawing into a picture that is still being written would tear the file.
+  if (*writing_ > 0) finishOffFrameWork(true);
+}
+
 void RenderTarget::begin() {
+  waitForWrites();
   if (!drawing_) drawing_ = new Compositor(texture_);
 }
 
@@ -48,6 +54,7 @@ void RenderTarget::beginWithClear(Color4B c) {
 
 void RenderTarget::render(Node* node) {
   if (!node) return;
+  waitForWrites();
   if (drawing_) {
     node->visit(*drawing_, Affine::identity());
     return;
@@ -62,7 +69,10 @@ void RenderTarget::end() {
   drawing_ = nullptr;
 }
 
-void RenderTarget::clear(Color4B c) { texture_->clear(c); }
+void RenderTarget::clear(Color4B c) {
+  waitForWrites();
+  texture_->clear(c);
+}
 
 namespace {
 struct AskedSave {
@@ -83,24 +93,28 @@ std::shared_ptr<const SaveResult> RenderTarget::saveToFile(const std::string& ba
     result->finish(false);
     return nullptr;
   }
-  // Kept alive until the frame is drawn. Its pixels are copied then (it may be drawn
-  // into again) and encoded and written off the frame; the result and the trace line
-  // come at the start of a later frame, so the game sees them between frames.
+  // Kept alive until the frame is drawn. Its picture is then encoded and written off
+  // the frame (kept alive, and not drawn into, until that is done); the result and
+  // the trace line come at the start of a later frame, between frames.
   retain();
   Engine::get().runAfterDraw([this, path, bareName, result] {
-    const int w = texture_->width(), h = texture_->height();
-    auto pixels = std::make_shared<std::vector<uint32_t>>(texture_->pixels(), texture_->pixels() + static_cast<size_t>(w) * h);
+    Texture* picture = texture_;
+    picture->retain();
+    auto writing = writing_;
+    ++*writing;
     release();
     beginFileWrite(path);
     runOffFrame(
-        [path, w, h, pixels] {
-          bool written = writePng(path, w, h, pixels->data());
+        [path, picture] {
+          bool written = writePng(path, picture->width(), picture->height(), picture->pixels());
           endFileWrite(path);
           return written;
         },
-        [bareName, result](bool written) {
+        [bareName, result, picture, writing](bool written) {
           if (written) trace::emit("file", bareName + " written");
           result->finish(written);
+          --*writing;
+          picture->release();
         });
   });
   return result;

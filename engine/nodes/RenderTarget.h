@@ -52,7 +52,10 @@ class RenderTarget : public Node {
 
  private:
   bool initWithSize(int width, int height);
+  void waitForWrites();
   Texture* texture_ = nullptr;
+  // Writes of this picture still running off the frame.
+  std::shared_ptr<std::atomic<int>> writing_ = std::make_shared<std::atomic<int>>(0);
   Compositor* drawing_ = nullptr;
 };
 

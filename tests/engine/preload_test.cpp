@@ -126,15 +126,19 @@ TEST_F(Preload, APictureWrittenOffTheFrameIsReadWholeAndKnownBetweenFrames) {
     ASSERT_NE(result, nullptr);
     traceLines.clear();
     advance(1.0 / 60);
-    canvas->clear({0, 255, 0, 255});  // drawn into again at once: the copy taken is what is written
     EXPECT_FALSE(traced("file Glacette_Save.png written")) << "not in the frame that asked";
+    EXPECT_EQ(result->state(), SaveResult::State::Pending);
 
     Texture* read = TextureCache::get().addImage(path);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->pixel(3, 3), premultiply(255, 0, 0, 255)) << "the read waited for the new picture";
-    finishOffFrameWork(true);
+    // Drawn into again: that waits for the write to be known, so the file is never torn.
+    canvas->clear({0, 255, 0, 255});
     EXPECT_EQ(result->state(), SaveResult::State::Written);
     EXPECT_TRUE(traced("file Glacette_Save.png written"));
+    PixelData onDisk;
+    ASSERT_TRUE(readPng(path, onDisk));
+    EXPECT_EQ(onDisk.pixels[0], premultiply(255, 0, 0, 255));
     setOffFrameWorkInBackground(false);
     Engine::get().reset();
   }
