@@ -414,6 +414,23 @@ void Compositor::drawNow(const Texture& texture, const Affine& contentToWorld, u
     pixman_image_composite32(op, src, mask, target_->image(), sx, sy, 0, 0, dx, dy, w, h);
   } else {
     Affine inv = m.inverse();
+    // pixman's transform is 16.16 fixed point, under 32768 each: a picture shrunk hard
+    // and drawn far out lands, undone, too far from the origin. Measured from the first
+    // target pixel drawn, it lands inside the picture.
+    constexpr double kFixedMax = 32767;
+    int sx = dx, sy = dy;
+    if (std::abs(inv.tx) > kFixedMax || std::abs(inv.ty) > kFixedMax) {
+      inv.tx += inv.a * dx + inv.c * dy;
+      inv.ty += inv.b * dx + inv.d * dy;
+      sx = sy = 0;
+    }
+    bool fits = true;
+    for (double v : {inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty}) fits = fits && std::abs(v) <= kFixedMax;
+    if (!fits) {  // shrunk below 1/32768: less than a pixel of anything
+      pixman_image_unref(src);
+      if (mask) pixman_image_unref(mask);
+      return;
+    }
     pixman_transform_t t;
     pixman_transform_init_identity(&t);
     t.matrix[0][0] = pixman_double_to_fixed(inv.a);
@@ -426,7 +443,7 @@ void Compositor::drawNow(const Texture& texture, const Affine& contentToWorld, u
     bool exactScale = axisAligned && nearInteger(m.a) && nearInteger(m.d) && m.a > 0 && m.d > 0;
     pixman_image_set_filter(src, exactScale ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
-    pixman_image_composite32(op, src, mask, target_->image(), dx, dy, 0, 0, dx, dy, w, h);
+    pixman_image_composite32(op, src, mask, target_->image(), sx, sy, 0, 0, dx, dy, w, h);
   }
   pixman_image_unref(src);
   if (mask) pixman_image_unref(mask);

@@ -108,6 +108,21 @@ TEST_F(Render, ATransformThatIsNotANumberOrEnormousDrawsNothing) {
   EXPECT_GT(coverage(*canvas), 0) << "a sane turn still draws";
 }
 
+TEST_F(Render, APictureShrunkHardFarFromTheOriginLandsWhereItShould) {
+  // Shrunk 50 times across and drawn 900 pixels out: undone, its place is 45000 picture
+  // pixels away, past what pixman's fixed-point transform can hold.
+  writeSolid("long.png", 4096, 16, {10, 200, 10, 255});
+  Texture* long_ = TextureCache::get().addImage("long.png");
+  ASSERT_NE(long_, nullptr);
+  Texture* canvas = Texture::create(1024, 64);
+  Compositor(canvas).drawTexture(*long_, {0.02, 0, 0, 1, 900, 20});
+  Rect ink = inkBounds(*canvas);
+  EXPECT_NEAR(ink.minX(), 900, 1.5);
+  EXPECT_NEAR(ink.maxX(), 900 + 4096 * 0.02, 1.5);
+  EXPECT_NEAR(ink.minY(), 20, 1.5);
+  EXPECT_NEAR(ink.maxY(), 36, 1.5);
+}
+
 TEST_F(Render, ChildrenDrawInZOrderAndNegativeZBeforeTheParent) {
   writeSolid("red.png", 20, 20, {255, 0, 0, 255});
   writeSolid("blue.png", 20, 20, {0, 0, 255, 255});
