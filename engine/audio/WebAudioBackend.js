@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
     unlocked: false,   // the page has been touched: the context runs, or is about to
     kLateEffect: 0.25, // seconds
     kDucked: 0.32,     // about 10 dB down
+    kDuckTime: 0.13,   // seconds to go down or come back: a sudden step of the tune's level would click
 
     buffer: function(path) {
       var have = GA.buffers[path];
@@ -115,6 +116,13 @@ mergeInto(LibraryManager.library, {
       if (s.onend) s.onend();
     },
 
+    duck: function(level) {
+      var g = GA.musicGain.gain, now = GA.ctx.currentTime;
+      g.cancelScheduledValues(now);
+      g.setValueAtTime(g.value, now);
+      g.linearRampToValueAtTime(level, now + GA.kDuckTime);
+    },
+
     // Browsers start a context suspended until the page is touched; the page
     // calls this from its first touch, click or key.
     unlock: function() {
@@ -203,8 +211,8 @@ mergeInto(LibraryManager.library, {
   glacette_audio_voice_play: function(path) {
     GA.stop(GA.voice);
     var v = GA.voice = new GA.Sound(UTF8ToString(path), false, GA.out, 1, 0);
-    GA.musicGain.gain.value = GA.kDucked;
-    v.onend = function() { if (GA.voice === v) { GA.voice = null; GA.musicGain.gain.value = 1; } };
+    GA.duck(GA.kDucked);
+    v.onend = function() { if (GA.voice === v) { GA.voice = null; GA.duck(1); } };
     GA.play(v);
   },
 

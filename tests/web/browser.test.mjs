@@ -371,6 +371,17 @@ test('sound starts at the first touch, and a hidden page stops the clock and the
   await setVisible(true);
   await page.waitForFunction((t) => Module._glacette_time() > t, {}, later.time);
   await page.waitForFunction(() => Module.glacetteAudio.ctx.state === 'running' && Module.glacetteAudio.music.source);
+
+  // The first step's banner is spoken, with the tune ducked under the words.
+  for (const [x, y, after] of [[638, 377, 1500], [537, 803, 0]]) {
+    const at = await toPage(page, x, y);
+    await page.touchscreen.tap(at.x, at.y);
+    await new Promise((r) => setTimeout(r, after));
+  }
+  await page.waitForFunction(() => {
+    const a = Module.glacetteAudio;
+    return a.voice && a.voice.source && a.musicGain.gain.value < 0.5;
+  }, { timeout: 15000 });
   await context.close();
 });
 
