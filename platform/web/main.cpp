@@ -16,6 +16,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/RenderView.h"
 #include "engine/app/Script.h"
+#include "engine/app/Transition.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Compositor.h"
@@ -198,6 +199,14 @@ EMSCRIPTEN_KEEPALIVE int glacette_play_script(const char* text) {
   page().shown = ~0ul;
   present();
   return 1;
+}
+
+// The running screen's class ("MainScreen", "PlayArea_3"); "transition" while one runs.
+EMSCRIPTEN_KEEPALIVE const char* glacette_screen() {
+  static std::string name;
+  engine::Scene* running = engine::Engine::get().getRunningScene();
+  name = dynamic_cast<engine::TransitionScene*>(running) ? "transition" : engine::Engine::screenName(running);
+  return name.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE double glacette_time() {

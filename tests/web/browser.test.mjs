@@ -373,10 +373,13 @@ test('sound starts at the first touch, and a hidden page stops the clock and the
   await page.waitForFunction(() => Module.glacetteAudio.ctx.state === 'running' && Module.glacetteAudio.music.source);
 
   // The first step's banner is spoken, with the tune ducked under the words.
-  for (const [x, y, after] of [[638, 377, 1500], [537, 803, 0]]) {
+  // Each tap once its screen is in place: a slow machine's frames are slow, and a
+  // tap in the middle of the slide to the flavours would find input switched off.
+  const screen = (name) => page.waitForFunction((n) => Module.ccall('glacette_screen', 'string', [], []) === n, {}, name);
+  for (const [x, y, on] of [[638, 377, 'MainScreen'], [537, 803, 'LevelScreen']]) {
+    await screen(on);
     const at = await toPage(page, x, y);
     await page.touchscreen.tap(at.x, at.y);
-    await new Promise((r) => setTimeout(r, after));
   }
   await page.waitForFunction(() => {
     const a = Module.glacetteAudio;
