@@ -1,6 +1,6 @@
 // The browser page's program: the game on the page's one thread, a frame per
 // animation frame of the browser, the picture put into the page's canvas. The
-// page (page/glacette.js) turns touches, the mouse, keys, the Back button and
+// page (page/glacette-page.js) turns touches, the mouse, keys, the Back button and
 // the page being hidden into the calls below, all in design units.
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -62,8 +62,7 @@ void draw(engine::Scene* scene) {
   Page& p = page();
   const double start = emscripten_get_now();
   engine::Compositor c(p.picture);
-  c.clear({0, 0, 0, 255});
-  if (scene) c.drawTree(scene);
+  c.drawFrame(scene, {0, 0, 0, 255});
   p.drawMs = emscripten_get_now() - start;
 }
 
