@@ -1,7 +1,6 @@
 #include "host/DemoClass.h"
 
-#include <memory>
-#include <utility>
+#include <string_view>
 
 #include "app/GameState.h"
 #include "engine/app/Engine.h"
@@ -24,22 +23,6 @@ void callHost(const char* method) {
 // The keepsake picture the host takes from the writable folder.
 constexpr const char* kKeepsake = "Image_Save.png";
 
-void callOnceWritten(const char* method, std::shared_ptr<const engine::SaveResult> write) {
-  engine::Engine::get().runAfterDraw([method, write] {
-    switch (write->state()) {
-      case engine::SaveResult::State::Pending:
-        callOnceWritten(method, write);  // still being written: look again after the next frame
-        return;
-      case engine::SaveResult::State::Failed:
-        engine::log("the keepsake picture %s could not be written; %s not called", kKeepsake, method);
-        return;
-      case engine::SaveResult::State::Written:
-        callHost(method);
-        return;
-    }
-  });
-}
-
 // The keepsake is asked for just before the call and written once this frame is
 // drawn. A Java host copies the file the moment it is called, so it is called
 // only once this call's picture is written, and not at all when it was not: an
@@ -50,12 +33,9 @@ void callHostWithKeepsake(const char* method) {
     callHost(method);
     return;
   }
-  auto write = engine::RenderTarget::takeSaveResult(kKeepsake);
-  if (!write) {
-    engine::log("no keepsake picture %s was drawn for this call; %s not called", kKeepsake, method);
-    return;
-  }
-  callOnceWritten(method, std::move(write));
+  const bool sharing = std::string_view(method) == "shareImage";
+  engine::RenderTarget::whenSaved(kKeepsake, "keepsake picture", sharing ? "shareImage not called" : "saveImage not called",
+                                  [method] { callHost(method); });
 }
 
 }  // namespace

@@ -129,6 +129,38 @@ std::shared_ptr<const SaveResult> RenderTarget::takeSaveResult(const std::string
   return asked.frame == Engine::get().frames() ? asked.result : nullptr;
 }
 
+namespace {
+
+void afterWrite(std::string name, const char* role, const char* instead, std::shared_ptr<const SaveResult> result,
+                std::function<void()> then) {
+  Engine::get().runAfterDraw(
+      [name = std::move(name), role, instead, result = std::move(result), then = std::move(then)] {
+        switch (result->state()) {
+          case SaveResult::State::Pending:
+            afterWrite(name, role, instead, result, then);  // still being written: look again after the next frame
+            return;
+          case SaveResult::State::Failed:
+            log("the %s %s could not be written; %s", role, name.c_str(), instead);
+            return;
+          case SaveResult::State::Written:
+            then();
+            return;
+        }
+      });
+}
+
+}  // namespace
+
+void RenderTarget::whenSaved(const std::string& bareName, const char* role, const char* instead,
+                             std::function<void()> then) {
+  auto result = takeSaveResult(bareName);
+  if (!result) {
+    log("no %s %s was drawn for this call; %s", role, bareName.c_str(), instead);
+    return;
+  }
+  afterWrite(bareName, role, instead, std::move(result), std::move(then));
+}
+
 void RenderTarget::draw(Compositor& compositor, const Affine& world) {
   compositor.drawTexture(*texture_, world, getOpacity(), getColor());
 }

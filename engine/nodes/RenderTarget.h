@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,12 @@ class RenderTarget : public Node {
   // The result of the latest save asked for under `bareName` in this frame, handed
   // over once: null when there was none, or it was taken already. Main thread only.
   static std::shared_ptr<const SaveResult> takeSaveResult(const std::string& bareName);
+  // Runs `then` once the save asked for under `bareName` in this frame has been
+  // written, after a later frame is drawn. When none was asked for in this frame,
+  // or it failed, `then` never runs and one log line names the picture by `role`
+  // ("keepsake picture") and ends with `instead`, what the caller does not do: an
+  // older file of that name must never pass for this one.
+  static void whenSaved(const std::string& bareName, const char* role, const char* instead, std::function<void()> then);
 
   Texture* getTexture() const { return texture_; }
   void draw(Compositor& compositor, const Affine& world) override;

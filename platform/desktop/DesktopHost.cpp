@@ -130,30 +130,11 @@ void openPicture(const std::string& path) {
 // The picture is asked for just before the host call and written once the frame
 // is drawn: the copy waits for that write, and is made only when it succeeded, so
 // that an older keepsake left in the folder is never passed off as this one.
-void afterKeepsakeWritten(std::shared_ptr<const engine::SaveResult> written, bool share) {
-  engine::Engine::get().runAfterDraw([written, share] {
-    switch (written->state()) {
-      case engine::SaveResult::State::Pending:
-        afterKeepsakeWritten(written, share);  // still being written: look again after the next frame
-        return;
-      case engine::SaveResult::State::Failed:
-        engine::log("the keepsake picture %s could not be written; nothing saved", kKeepsake);
-        return;
-      case engine::SaveResult::State::Written:
-        break;
-    }
+void saveOrShare(bool share) {
+  engine::RenderTarget::whenSaved(kKeepsake, "keepsake picture", "nothing saved", [share] {
     std::string saved = DesktopHost::saveKeepsake();
     if (share && !saved.empty()) openPicture(saved);
   });
-}
-
-void saveOrShare(bool share) {
-  auto written = engine::RenderTarget::takeSaveResult(kKeepsake);
-  if (!written) {
-    engine::log("no keepsake picture %s was drawn for this call; nothing saved", kKeepsake);
-    return;
-  }
-  afterKeepsakeWritten(std::move(written), share);
 }
 
 void displayInterstitial() {

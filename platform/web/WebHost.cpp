@@ -36,29 +36,8 @@ void keep(bool share) {
 // The game asks for the picture just before the host call, and it is written once
 // this frame is drawn: the page takes it when that write has succeeded, so an
 // older keepsake is never handed out as this one.
-void afterWritten(std::shared_ptr<const engine::SaveResult> write, bool share) {
-  engine::Engine::get().runAfterDraw([write, share] {
-    switch (write->state()) {
-      case engine::SaveResult::State::Pending:
-        afterWritten(write, share);  // still being written: look again after the next frame
-        return;
-      case engine::SaveResult::State::Failed:
-        engine::log("the keepsake picture %s could not be written; nothing to %s", kKeepsake, share ? "share" : "save");
-        return;
-      case engine::SaveResult::State::Written:
-        keep(share);
-        return;
-    }
-  });
-}
-
 void handOver(bool share) {
-  auto write = engine::RenderTarget::takeSaveResult(kKeepsake);
-  if (!write) {
-    engine::log("no keepsake picture %s was drawn for this call; nothing to %s", kKeepsake, share ? "share" : "save");
-    return;
-  }
-  afterWritten(std::move(write), share);
+  engine::RenderTarget::whenSaved(kKeepsake, "keepsake picture", share ? "nothing to share" : "nothing to save", [share] { keep(share); });
 }
 
 }  // namespace
