@@ -194,6 +194,8 @@ before(async () => {
   native = nativeShots(play, 'play');
   titleLater = nativeShots([['wait', 1], ['wait', 1], ['shot', 'title']], 'title');
   ({ process: server, url: serverUrl } = await startServer());
+  // Even when the run is cut short, the server goes with it.
+  process.on('exit', () => server.kill());
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', '--autoplay-policy=user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');

@@ -87,6 +87,7 @@ async function playDemo(page) {
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'glacette-web-bench-'));
 const server = spawn(path.join(root, 'tools/web/serve.py'), ['--port', '0', '--quiet'], { stdio: ['ignore', 'pipe', 'inherit'] });
+process.on('exit', () => server.kill());
 const url = await new Promise((resolve) => server.stdout.on('data', (t) => {
   const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(t));
   if (m) resolve(m[0]);
