@@ -154,6 +154,24 @@ void TextureCache::removeTextureForKey(const std::string& nameOrPath) {
 }
 
 void TextureCache::trim() {
+  // Pictures decoded ahead that nothing asked for yet count against the budget too.
+  for (auto it = jobs_.begin(); it != jobs_.end();) {
+    auto job = it->second;
+    bool done;
+    {
+      std::lock_guard<std::mutex> lock(job->m);
+      done = job->state == Job::Done;
+    }
+    if (!done) {
+      ++it;
+      continue;
+    }
+    const std::string full = it->first;
+    it = jobs_.erase(it);
+    if (!job->ok) continue;
+    store(full, job->data.width, job->data.height, std::move(job->data.pixels), job->opaque);
+    lastUse_[full] = ++uses_;  // named most recently: the screen to come wants it
+  }
   if (bytes_ <= budget_) return;
   std::vector<std::pair<unsigned long, std::string>> unused;
   for (auto& [key, t] : textures_)

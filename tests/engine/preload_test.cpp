@@ -103,6 +103,15 @@ TEST_F(Preload, TrimmingDropsTheLeastRecentlyUsedPicturesNoSpriteShows) {
   TextureCache::get().setBudget(0);
   TextureCache::get().trim();
   EXPECT_EQ(TextureCache::get().bytes(), one) << "a picture a sprite shows is never dropped";
+
+  // Pictures decoded ahead and never asked for are counted and trimmed like the rest.
+  writeSolid("e.png", 32, 32, {1, 2, 3, 255});
+  TextureCache::get().preload({"c.png", "e.png"});
+  TextureCache::get().finishPreloads();
+  TextureCache::get().setBudget(2 * one);
+  TextureCache::get().trim();
+  EXPECT_EQ(TextureCache::get().bytes(), 2 * one);
+  EXPECT_NE(TextureCache::get().textureForKey(Files::get().fullPathForFilename("e.png")), nullptr) << "the newest";
   shown->release();
   TextureCache::get().setBudget(size_t{160} << 20);
 }
