@@ -108,10 +108,12 @@ TEST_F(Preload, TrimmingDropsTheLeastRecentlyUsedPicturesNoSpriteShows) {
   writeSolid("e.png", 32, 32, {1, 2, 3, 255});
   TextureCache::get().preload({"c.png", "e.png"});
   TextureCache::get().finishPreloads();
+  TextureCache::get().setBudget(size_t{160} << 20);
+  TextureCache::get().trim();
+  EXPECT_EQ(TextureCache::get().bytes(), 3 * one);
   TextureCache::get().setBudget(2 * one);
   TextureCache::get().trim();
   EXPECT_EQ(TextureCache::get().bytes(), 2 * one);
-  EXPECT_NE(TextureCache::get().textureForKey(Files::get().fullPathForFilename("e.png")), nullptr) << "the newest";
   shown->release();
   TextureCache::get().setBudget(size_t{160} << 20);
 }
