@@ -481,9 +481,10 @@ TEST_F(DesktopHostTest, ShareOpensTheSavedPictureWithThePathAsOneArgument) {
   EXPECT_EQ(readFile(root_ / "args"), picture.string() + '\0');
 }
 
-// Children of this process that have exited and wait to be reaped.
-int zombieChildren() {
-  int zombies = 0;
+// Children of this process: all of them, or only those that have exited and wait
+// to be reaped.
+int children(bool zombiesOnly) {
+  int found = 0;
   std::error_code ec;
   for (auto& entry : fs::directory_iterator("/proc", ec)) {
     const std::string name = entry.path().filename().string();
@@ -497,9 +498,9 @@ int zombieChildren() {
     char state = 0;
     long parent = 0;
     rest >> state >> parent;
-    zombies += state == 'Z' && parent == ::getpid();
+    found += parent == ::getpid() && (state == 'Z' || !zombiesOnly);
   }
-  return zombies;
+  return found;
 }
 
 TEST_F(DesktopHostTest, TheViewerIsReapedAsSoonAsItExits) {
@@ -509,8 +510,11 @@ TEST_F(DesktopHostTest, TheViewerIsReapedAsSoonAsItExits) {
   advance(1.0 / 60);
   ASSERT_EQ(saved().size(), 1u);
   // No further save comes to collect it: it must go on its own, whatever the game does meanwhile.
-  for (int i = 0; i < 1000 && zombieChildren() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(zombieChildren(), 0);
+  // Wait for the viewer to be gone altogether: a viewer still running is no zombie
+  // yet, but may become one the moment after a look that finds none.
+  for (int i = 0; i < 1000 && children(false) > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(children(true), 0);
+  EXPECT_EQ(children(false), 0);
 }
 
 TEST_F(DesktopHostTest, AMissingOpenerIsLoggedAndThePictureStillSaved) {
