@@ -25,6 +25,7 @@
 #include "app/GameState.h"
 #include "engine/app/Engine.h"
 #include "engine/nodes/RenderTarget.h"
+#include "engine/render/Workers.h"
 #include "engine/system/Files.h"
 #include "engine/system/Jni.h"
 #include "engine/system/Log.h"
@@ -127,13 +128,76 @@ void openPicture(const std::string& path) {
   reapWhenDone(pid);
 }
 
+// What a copy did, kept for the frame's thread: the copy may run on a worker, and the
+// log and trace lines it leads to are given in the frame's order, as any other.
+struct KeepsakeCopy {
+  std::string target;  // "" when nothing was saved
+  std::string message;
+};
+
+// Copies the keepsake into the Pictures folder, whole or not at all, touching
+// nothing but files: safe on any thread.
+KeepsakeCopy copyKeepsake() {
+  KeepsakeCopy out;
+  auto fail = [&out](std::string message) {
+    out.message = std::move(message);
+    return out;
+  };
+  const std::string source = engine::Files::get().writablePath() + kKeepsake;
+  std::ifstream in(source, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) bytes.clear();
+  if (bytes.empty()) return fail("no keepsake picture to save: " + source + " is missing or empty");
+
+  const std::string folder = DesktopHost::picturesFolder();
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return fail("cannot create the pictures folder " + folder + ": " + ec.message());
+
+  // Written under an unpredictable temporary name beside the copy, then given a
+  // name no file has yet: the folder never shows half a picture, and a link planted
+  // there is never written through.
+  engine::SafeFile copy(folder, "glacette-save");
+  if (!copy.isOpen() || !copy.write(bytes.data(), bytes.size()))
+    return fail("cannot write into the pictures folder " + folder + ": " + copy.error());
+  const time_t now = std::time(nullptr);
+  for (int attempt = 1; attempt <= 1000; ++attempt) {
+    const std::string name = datedName(now, attempt);
+    if (copy.publish(name, false)) {
+      out.target = folder + "/" + name;
+      out.message = "keepsake picture saved as " + out.target;
+      return out;
+    }
+    if (copy.lastError() != EEXIST || attempt == 1000)
+      return fail("cannot save the keepsake picture as " + folder + "/" + name + ": " + copy.error());
+  }
+  return out;
+}
+
+// On the frame's thread.
+std::string reportCopy(const KeepsakeCopy& copy) {
+  engine::log("%s", copy.message.c_str());
+  if (!copy.target.empty()) engine::trace::emit("file", copy.target + " saved");
+  return copy.target;
+}
+
 // The picture is asked for just before the host call and written once the frame
 // is drawn: the copy waits for that write, and is made only when it succeeded, so
 // that an older keepsake left in the folder is never passed off as this one.
+// The copy (a read, a write, an fsync and a rename: milliseconds) runs off the
+// frame's thread where frames keep real time; the viewer opens once it is done.
 void saveOrShare(bool share) {
   engine::RenderTarget::whenSaved(kKeepsake, "keepsake picture", "nothing saved", [share] {
-    std::string saved = DesktopHost::saveKeepsake();
-    if (share && !saved.empty()) openPicture(saved);
+    auto copy = std::make_shared<KeepsakeCopy>();
+    engine::runOffFrame(
+        [copy] {
+          *copy = copyKeepsake();
+          return !copy->target.empty();
+        },
+        [copy, share](bool saved) {
+          reportCopy(*copy);
+          if (share && saved) openPicture(copy->target);
+        });
   });
 }
 
@@ -180,46 +244,7 @@ std::string DesktopHost::picturesFolder() {
 }
 
 std::string DesktopHost::saveKeepsake() {
-  const std::string source = engine::Files::get().writablePath() + kKeepsake;
-  std::ifstream in(source, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) bytes.clear();
-  if (bytes.empty()) {
-    engine::log("no keepsake picture to save: %s is missing or empty", source.c_str());
-    return "";
-  }
-
-  const std::string folder = picturesFolder();
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    engine::log("cannot create the pictures folder %s: %s", folder.c_str(), ec.message().c_str());
-    return "";
-  }
-
-  // Written under an unpredictable temporary name beside the copy, then given a
-  // name no file has yet: the folder never shows half a picture, and a link planted
-  // there is never written through.
-  engine::SafeFile copy(folder, "glacette-save");
-  if (!copy.isOpen() || !copy.write(bytes.data(), bytes.size())) {
-    engine::log("cannot write into the pictures folder %s: %s", folder.c_str(), copy.error().c_str());
-    return "";
-  }
-  const time_t now = std::time(nullptr);
-  for (int attempt = 1; attempt <= 1000; ++attempt) {
-    const std::string name = datedName(now, attempt);
-    if (copy.publish(name, false)) {
-      const std::string target = folder + "/" + name;
-      engine::log("keepsake picture saved as %s", target.c_str());
-      engine::trace::emit("file", target + " saved");
-      return target;
-    }
-    if (copy.lastError() != EEXIST || attempt == 1000) {
-      engine::log("cannot save the keepsake picture as %s/%s: %s", folder.c_str(), name.c_str(), copy.error().c_str());
-      break;
-    }
-  }
-  return "";
+  return reportCopy(copyKeepsake());
 }
 
 void DesktopHost::waitForOpeners() {

@@ -22,6 +22,7 @@
 
 #include "app/GameState.h"
 #include "engine/nodes/RenderTarget.h"
+#include "engine/render/Workers.h"
 #include "engine/render/Png.h"
 #include "engine/system/Files.h"
 #include "engine/system/Jni.h"
@@ -547,6 +548,34 @@ TEST_F(DesktopHostTest, SaveTakesThePictureAskedForInTheSameFrame) {
   ASSERT_TRUE(engine::readPng((pictures_ / names[0]).string(), copy));
   ASSERT_EQ(copy.pixels.size(), 16u);
   EXPECT_EQ(copy.pixels[0], 0xFFFF0000u);  // red: this frame's picture
+}
+
+// Frames in real time: the copy is made beside them, and what follows it (the log
+// line, the trace, the viewer) comes on the frame's thread once the copy is whole.
+TEST_F(DesktopHostTest, BesideRealTimeFramesTheViewerOpensOnlyOnTheFinishedCopy) {
+  runScene();
+  const fs::path opener = root_ / "opener.sh";
+  // Records its argument only if the file is already there in full.
+  std::ofstream(opener) << "#!/bin/sh\n[ -s \"$1\" ] && printf '%s\\0' \"$@\" > '" << (root_ / "args").string()
+                        << "'\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  DesktopHost::setOpener(opener.string());
+  engine::setOffFrameWorkInBackground(true);
+  drawKeepsake({0, 255, 0, 255});
+  DemoClass::share();
+  for (int i = 0; i < 600 && !traced(" saved"); ++i) {
+    advance(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  engine::setOffFrameWorkInBackground(false);
+  DesktopHost::waitForOpeners();
+  auto names = saved();
+  ASSERT_EQ(names.size(), 1u);
+  const fs::path picture = pictures_ / names[0];
+  EXPECT_EQ(colourOf(picture), 0xFF00FF00u);
+  EXPECT_EQ(linesWith(logLines, picture.string()), 1u);
+  EXPECT_TRUE(traced("file " + picture.string() + " saved"));
+  EXPECT_EQ(readFile(root_ / "args"), picture.string() + '\0');
 }
 
 TEST_F(DesktopHostTest, ThePicturesFolderComesFromTheUserDirsFile) {
