@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -272,6 +273,180 @@ bool readWithLibpng(const uint8_t* bytes, size_t size, const std::string& name, 
 
 // --- writing ---------------------------------------------------------------------------
 
+// Deflate with the fixed codes, written by hand for what the game's pictures are
+// made of: after the Sub filter, long runs of one byte (flat or vertically shaded
+// areas), pixels that repeat their neighbour's difference, and rows that repeat
+// the row above. Looking only at those three distances, a word at a time, costs
+// a fraction of a general match search; any inflater reads the result.
+class FixedDeflate {
+ public:
+  FixedDeflate(std::vector<uint8_t>& out, size_t inputSize) : out_(out) {
+    out_.clear();
+    // Nine bits per byte at worst, plus the block headers and the end.
+    out_.resize(inputSize + inputSize / 8 + 64);
+  }
+
+  // One band: a block of its own, ended on a byte boundary so the next band can be
+  // inflated without it (as zlib's full flush), or the stream's last block.
+  void band(const uint8_t* in, size_t size, size_t rowBytes, bool last) {
+    put(last ? 1 : 0, 1);
+    put(1, 2);  // fixed codes
+    const Code far = distance(rowBytes);
+    const bool useRows = rowBytes <= 32768;
+    size_t i = 0;
+    while (i < size) {
+      const size_t room = std::min<size_t>(258, size - i);
+      size_t best = 0;
+      Code dist{};
+      if (i >= 1) {
+        best = matchLength(in + i, in + i - 1, room);
+        dist = kNear1;
+      }
+      if (best < room && i >= 4) {
+        size_t l = matchLength(in + i, in + i - 4, room);
+        if (l > best) best = l, dist = kNear4;
+      }
+      // A far distance costs more bits: worth it from four bytes on.
+      if (best < room && useRows && i >= rowBytes) {
+        size_t l = matchLength(in + i, in + i - rowBytes, room);
+        if (l > best && l >= 4) best = l, dist = far;
+      }
+      if (best >= 3) {
+        const Code& len = lengthCodes()[best];
+        put(len.bits, len.count);
+        put(dist.bits, dist.count);
+        i += best;
+      } else {
+        const Code& lit = literalCodes()[in[i]];
+        put(lit.bits, lit.count);
+        ++i;
+      }
+    }
+    put(0, 7);  // end of block (code 256: seven zero bits)
+    if (!last) {
+      put(0, 3);  // an empty stored block, as a full flush writes
+      alignToByte();
+      put(0x0000, 16);
+      put(0xffff, 16);
+    }
+    alignToByte();
+  }
+
+  size_t finish() {
+    out_.resize(pos_);
+    return pos_;
+  }
+
+ private:
+  struct Code {
+    uint32_t bits = 0;
+    uint32_t count = 0;
+  };
+
+  static uint32_t reversed(uint32_t code, int count) {
+    uint32_t r = 0;
+    for (int k = 0; k < count; ++k) r |= ((code >> k) & 1) << (count - 1 - k);
+    return r;
+  }
+  // The fixed code of a literal/length symbol, bit-reversed as deflate sends it.
+  static Code symbol(int s) {
+    if (s < 144) return {reversed(0x30 + s, 8), 8};
+    if (s < 256) return {reversed(0x190 + s - 144, 9), 9};
+    if (s < 280) return {reversed(s - 256, 7), 7};
+    return {reversed(0xc0 + s - 280, 8), 8};
+  }
+  static const std::array<Code, 256>& literalCodes() {
+    static const std::array<Code, 256> t = [] {
+      std::array<Code, 256> c{};
+      for (int s = 0; s < 256; ++s) c[s] = symbol(s);
+      return c;
+    }();
+    return t;
+  }
+  // Length 3..258: its symbol's code followed by its extra bits, in one piece.
+  static const std::array<Code, 259>& lengthCodes() {
+    static const std::array<Code, 259> t = [] {
+      static constexpr int base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+      static constexpr int extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+      std::array<Code, 259> c{};
+      for (int len = 3; len <= 258; ++len) {
+        int k = 28;
+        while (base[k] > len) --k;
+        Code sym = symbol(257 + k);
+        c[len] = {sym.bits | (static_cast<uint32_t>(len - base[k]) << sym.count), sym.count + extra[k]};
+      }
+      return c;
+    }();
+    return t;
+  }
+  static Code distance(size_t d) {
+    static constexpr int base[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                     33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                     1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    if (d < 1 || d > 32768) return {};
+    int k = 29;
+    while (static_cast<size_t>(base[k]) > d) --k;
+    const uint32_t extra = k < 4 ? 0 : static_cast<uint32_t>(k / 2 - 1);
+    return {reversed(static_cast<uint32_t>(k), 5) | (static_cast<uint32_t>(d - base[k]) << 5), 5 + extra};
+  }
+  static inline const Code kNear1 = distance(1);
+  static inline const Code kNear4 = distance(4);
+
+  // How many bytes from `a` equal those from `b` (b before a), at most `room`.
+  static size_t matchLength(const uint8_t* a, const uint8_t* b, size_t room) {
+    size_t n = 0;
+    while (n + 8 <= room) {
+      uint64_t x, y;
+      std::memcpy(&x, a + n, 8);
+      std::memcpy(&y, b + n, 8);
+      if (uint64_t diff = x ^ y) return n + static_cast<size_t>(__builtin_ctzll(diff) / 8);
+      n += 8;
+    }
+    while (n < room && a[n] == b[n]) ++n;
+    return n;
+  }
+
+  void put(uint32_t bits, uint32_t count) {
+    acc_ |= static_cast<uint64_t>(bits) << filled_;
+    filled_ += count;
+    if (filled_ >= 32) {
+      const uint32_t word = static_cast<uint32_t>(acc_);
+      std::memcpy(out_.data() + pos_, &word, 4);  // little-endian: the order deflate wants
+      pos_ += 4;
+      acc_ >>= 32;
+      filled_ -= 32;
+    }
+  }
+  void alignToByte() {
+    filled_ = (filled_ + 7) & ~7u;
+    while (filled_ > 0) {
+      out_[pos_++] = static_cast<uint8_t>(acc_);
+      acc_ >>= 8;
+      filled_ -= 8;
+    }
+  }
+
+  std::vector<uint8_t>& out_;
+  size_t pos_ = 0;
+  uint64_t acc_ = 0;
+  uint32_t filled_ = 0;
+};
+
+// Straight RGBA from a premultiplied ARGB word.
+inline uint32_t straightRgba(uint32_t p, const uint8_t (&table)[256][256]) {
+  const uint32_t a = p >> 24;
+  if (a == 255) return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+  const uint8_t* un = table[a];
+  return un[(p >> 16) & 0xff] | (uint32_t(un[(p >> 8) & 0xff]) << 8) | (uint32_t(un[p & 0xff]) << 16) | (a << 24);
+}
+
+// Four byte-wise differences at once (a - b in each byte, no borrow across).
+inline uint32_t byteDifferences(uint32_t a, uint32_t b) {
+  return ((a | 0x80808080u) - (b & 0x7f7f7f7fu)) ^ ((a ^ ~b) & 0x80808080u);
+}
+
 bool encode(int width, int height, const uint32_t* pixels, std::vector<uint8_t>& file) {
   const int bandCount = bandCountFor(height);
   const size_t stride = static_cast<size_t>(width) * 4 + 1;
@@ -290,41 +465,28 @@ bool encode(int width, int height, const uint32_t* pixels, std::vector<uint8_t>&
   parallelFor(bandCount, [&](int b) {
     const auto& table = unpremultiplyTable().v;
     // Kept from picture to picture: fresh megabytes each time cost more in page faults than the filter itself.
-    thread_local std::vector<uint8_t> raw, packed;
+    thread_local std::vector<uint8_t> raw;
     raw.resize(stride * rows[b]);
     for (int r = 0; r < rows[b]; ++r) {
       const uint32_t* src = pixels + static_cast<size_t>(first[b] + r) * width;
       uint8_t* line = raw.data() + stride * r;
       line[0] = 1;  // SUB: each pixel as the difference from its left neighbour
-      uint8_t prev[4] = {0, 0, 0, 0};
+      uint32_t prev = 0;
       uint8_t* d = line + 1;
       for (int x = 0; x < width; ++x, d += 4) {
-        uint32_t p = src[x];
-        uint32_t a = p >> 24;
-        const uint8_t* un = table[a];
-        uint8_t c[4] = {un[(p >> 16) & 0xff], un[(p >> 8) & 0xff], un[p & 0xff], static_cast<uint8_t>(a)};
-        for (int k = 0; k < 4; ++k) {
-          d[k] = static_cast<uint8_t>(c[k] - prev[k]);
-          prev[k] = c[k];
-        }
+        const uint32_t c = straightRgba(src[x], table);
+        const uint32_t diff = byteDifferences(c, prev);
+        std::memcpy(d, &diff, 4);
+        prev = c;
       }
     }
     Out& o = outs[b];
     o.adler = adler32(1L, raw.data(), static_cast<uInt>(raw.size()));
     o.rawSize = raw.size();
-    z_stream z{};
-    // Speed over size: the picture is written between two frames.
-    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-    packed.resize(deflateBound(&z, static_cast<uLong>(raw.size())) + 16);
-    z.next_in = raw.data();
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = packed.data();
-    z.avail_out = static_cast<uInt>(packed.size());
-    // A full flush ends the band on a byte boundary with nothing carried over: it can be inflated alone.
-    int rc = deflate(&z, b + 1 == bandCount ? Z_FINISH : Z_FULL_FLUSH);
-    o.ok = (b + 1 == bandCount ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
-    o.bytes.assign(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(z.total_out));
-    deflateEnd(&z);
+    FixedDeflate deflater(o.bytes, raw.size());
+    deflater.band(raw.data(), raw.size(), stride, b + 1 == bandCount);
+    deflater.finish();
+    o.ok = true;
   });
   uLong adler = 1;
   for (auto& o : outs) {

@@ -328,34 +328,56 @@ class Reference : public testing_support::EngineTest {};
 TEST_F(Reference, OurPicturesAreStandardPngFiles) {
   std::mt19937 rng(11);
   const int w = 300, h = 217;  // rows that do not split evenly into bands
-  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-  for (auto& p : px) {
+  auto noise = [&] {
     uint8_t a = static_cast<uint8_t>(rng() % 4 == 0 ? 0 : rng());
-    p = premultiply(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), a);
-  }
+    return premultiply(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), a);
+  };
+  // What pictures are made of: flat and shaded areas, clear ones, short repeats,
+  // rows that repeat the one above, beside noise; and noise alone.
+  std::vector<uint32_t> drawn(static_cast<size_t>(w) * h), px(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t& p = drawn[static_cast<size_t>(y) * w + x];
+      if (y % 5 == 4)
+        p = drawn[static_cast<size_t>(y - 1) * w + x];
+      else if (x < 100)
+        p = premultiply(static_cast<uint8_t>(y), 40, 200, 255);
+      else if (x < 150)
+        p = 0;
+      else if (x < 200)
+        p = (x / 3) % 2 ? premultiply(250, 10, 10, 128) : premultiply(10, 250, 10, 255);
+      else
+        p = noise();
+    }
+  for (auto& p : px) p = noise();
   std::string path = (fs::temp_directory_path() / ("glacette-std-" + std::to_string(::getpid()) + ".png")).string();
-  ASSERT_TRUE(writePng(path, w, h, px.data()));
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), w * 4, nullptr)) << image.message;
-  for (size_t i = 0; i < px.size(); ++i) {
-    Color4B c = unpremultiply(px[i]);
-    ASSERT_EQ(rgba[i * 4 + 3], c.a) << i;
-    if (c.a) {
-      ASSERT_EQ(rgba[i * 4 + 0], c.r) << i;
+  for (const auto* picture : {&drawn, &px}) {
+    ASSERT_TRUE(writePng(path, w, h, picture->data()));
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), w * 4, nullptr)) << image.message;
+    for (size_t i = 0; i < picture->size(); ++i) {
+      Color4B c = unpremultiply((*picture)[i]);
+      ASSERT_EQ(rgba[i * 4 + 3], c.a) << i;
+      if (c.a) {
+        ASSERT_EQ(rgba[i * 4 + 0], c.r) << i;
+        ASSERT_EQ(rgba[i * 4 + 1], c.g) << i;
+        ASSERT_EQ(rgba[i * 4 + 2], c.b) << i;
+      }
+    }
+    // And we read back what we wrote, premultiplied again.
+    PixelData back;
+    ASSERT_TRUE(readPng(path, back));
+    for (size_t i = 0; i < picture->size(); ++i) {
+      Color4B c = unpremultiply((*picture)[i]);
+      ASSERT_EQ(back.pixels[i], premultiply(c.r, c.g, c.b, c.a)) << i;
     }
   }
-  // And we read back what we wrote, premultiplied again.
   PixelData back;
-  ASSERT_TRUE(readPng(path, back));
-  for (size_t i = 0; i < px.size(); ++i) {
-    Color4B c = unpremultiply(px[i]);
-    ASSERT_EQ(back.pixels[i], premultiply(c.r, c.g, c.b, c.a)) << i;
-  }
   // A damaged byte inside the compressed data is caught, not shown as noise.
   std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
   f.seekp(200);
@@ -373,8 +395,8 @@ TEST_F(Reference, TurnedPicturesMatchPixmansBilinearFilter) {
   std::vector<uint32_t> px(tw * th);
   for (int y = 0; y < th; ++y)
     for (int x = 0; x < tw; ++x)
-      px[y * tw + x] = premultiply(static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 5), static_cast<uint8_t>(rng()),
-                                   static_cast<uint8_t>((x + y) % 7 == 0 ? 90 : 255));
+      px[y * tw + x] = premultiply(static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 5),
+                                   static_cast<uint8_t>(rng()), static_cast<uint8_t>((x + y) % 7 == 0 ? 90 : 255));
   Texture* tex = Texture::createWithPixels(tw, th, px);
   const std::pair<BlendMode, pixman_op_t> modes[] = {
       {BlendMode::Normal, PIXMAN_OP_OVER}, {BlendMode::Additive, PIXMAN_OP_ADD}, {BlendMode::Erase, PIXMAN_OP_OUT_REVERSE}};
