@@ -293,32 +293,37 @@ class FixedDeflate {
     put(1, 2);  // fixed codes
     const Code far = distance(rowBytes);
     const bool useRows = rowBytes <= 32768;
-    size_t i = 0;
+    size_t i = 0, run = 0;
     while (i < size) {
       const size_t room = std::min<size_t>(258, size - i);
       size_t best = 0;
       Code dist{};
-      if (i >= 1) {
-        best = matchLength(in + i, in + i - 1, room);
-        dist = kNear1;
+      // Nearer copies overlap what they write, which an inflater copies a byte at a
+      // time: the row above first, and a run goes on as a copy of itself from far enough back.
+      if (useRows && i >= rowBytes) {
+        size_t l = matchLength(in + i, in + i - rowBytes, room);
+        if (l >= 4) best = l, dist = far;
+      }
+      bool inRun = false;
+      if (best < room && i >= 1) {
+        size_t l = matchLength(in + i, in + i - 1, room);
+        if (l > best) best = l, dist = run >= 258 ? kRun : kNear1, inRun = true;
       }
       if (best < room && i >= 4) {
         size_t l = matchLength(in + i, in + i - 4, room);
-        if (l > best) best = l, dist = kNear4;
-      }
-      // A far distance costs more bits: worth it from four bytes on.
-      if (best < room && useRows && i >= rowBytes) {
-        size_t l = matchLength(in + i, in + i - rowBytes, room);
-        if (l > best && l >= 4) best = l, dist = far;
+        if (l > best) best = l, dist = kNear4, inRun = false;
       }
       if (best >= 3) {
         const Code& len = lengthCodes()[best];
         put(len.bits, len.count);
         put(dist.bits, dist.count);
+        // How many bytes before the next one are known to be the same byte (at least).
+        run = inRun ? run + best : 1;
         i += best;
       } else {
         const Code& lit = literalCodes()[in[i]];
         put(lit.bits, lit.count);
+        run = i >= 1 && in[i] == in[i - 1] ? run + 1 : 1;
         ++i;
       }
     }
@@ -393,6 +398,7 @@ class FixedDeflate {
   }
   static inline const Code kNear1 = distance(1);
   static inline const Code kNear4 = distance(4);
+  static inline const Code kRun = distance(258);
 
   // How many bytes from `a` equal those from `b` (b before a), at most `room`.
   static size_t matchLength(const uint8_t* a, const uint8_t* b, size_t room) {
