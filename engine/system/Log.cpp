@@ -21,9 +21,18 @@ std::function<void(const std::string&)>& logSink() {
   static std::function<void(const std::string&)> s;
   return s;
 }
+// Lines come from the decode-ahead and writing threads too: one line at a time
+// reaches a sink or the terminal. Recursive, because a log line is also traced.
+std::recursive_mutex& outputLock() {
+  static std::recursive_mutex m;
+  return m;
+}
 }  // namespace
 
-void setLogSink(std::function<void(const std::string&)> sink) { logSink() = std::move(sink); }
+void setLogSink(std::function<void(const std::string&)> sink) {
+  std::lock_guard<std::recursive_mutex> hold(outputLock());
+  logSink() = std::move(sink);
+}
 
 std::string printable(const std::string& text) {
   std::string out;
@@ -58,6 +67,7 @@ std::string format(const char* pattern, va_list args) {
 }
 
 void write(const std::string& line, bool onTerminal) {
+  std::lock_guard<std::recursive_mutex> hold(outputLock());
   if (logSink())
     logSink()(line);
   else if (onTerminal && !trace::enabled())
@@ -115,12 +125,19 @@ void debugLog(const char* pattern, ...) {
 namespace trace {
 void setEnabled(bool on) { traceState().enabled = on; }
 bool enabled() { return traceState().enabled; }
-void setSink(std::function<void(const std::string&)> sink) { traceState().sink = std::move(sink); }
-void setClock(std::function<double()> clock) { traceState().clock = std::move(clock); }
+void setSink(std::function<void(const std::string&)> sink) {
+  std::lock_guard<std::recursive_mutex> hold(outputLock());
+  traceState().sink = std::move(sink);
+}
+void setClock(std::function<double()> clock) {
+  std::lock_guard<std::recursive_mutex> hold(outputLock());
+  traceState().clock = std::move(clock);
+}
 
 void emit(const std::string& kind, const std::string& text) {
   TraceState& s = traceState();
   if (!s.enabled) return;
+  std::lock_guard<std::recursive_mutex> hold(outputLock());
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%.3f", s.clock ? s.clock() : 0.0);
   std::string line = std::string(stamp) + " " + printable(kind) + " " + printable(text);
