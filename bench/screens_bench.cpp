@@ -49,12 +49,8 @@ void prepare() {
   current_level = 2;
 }
 
-template <Scene* (*Make)()>
-void BM_Screen(benchmark::State& state) {
-  prepare();
-  Engine::get().runWithScene(Make());
-  // Past the screen's arrival: its objects in place, its first animations running.
-  for (int i = 0; i < 120; ++i) Engine::get().mainLoop(1.0 / 60);
+// Times drawing the running scene as it stands, then leaves the engine empty.
+void drawRunningScene(benchmark::State& state) {
   Texture* frame = Texture::create(768, 1024);
   frame->retain();
   for (auto _ : state) {
@@ -65,6 +61,15 @@ void BM_Screen(benchmark::State& state) {
   frame->release();
   Engine::get().reset();
   TextureCache::get().removeAllTextures();
+}
+
+template <Scene* (*Make)()>
+void BM_Screen(benchmark::State& state) {
+  prepare();
+  Engine::get().runWithScene(Make());
+  // Past the screen's arrival: its objects in place, its first animations running.
+  for (int i = 0; i < 120; ++i) Engine::get().mainLoop(1.0 / 60);
+  drawRunningScene(state);
 }
 
 // A moment of play: the script of tests/e2e/scripts up to the line `until`, then `then`.
@@ -86,17 +91,8 @@ void BM_Moment(benchmark::State& state, const char* script, const char* until, c
   Engine::get().mainLoop(0);
   ScriptParse parsed = parseScript(source);
   ScriptPlayer::play(parsed.commands, nullptr);
-  Texture* frame = Texture::create(768, 1024);
-  frame->retain();
-  for (auto _ : state) {
-    Compositor c(frame);
-    c.drawFrame(Engine::get().getRunningScene(), {0, 0, 0, 255});
-    benchmark::DoNotOptimize(frame->pixels()[4000]);
-  }
   state.SetLabel(Engine::screenName(Engine::get().getRunningScene()));
-  frame->release();
-  Engine::get().reset();
-  TextureCache::get().removeAllTextures();
+  drawRunningScene(state);
 }
 
 // The juicer half-way through its press, the beater stirring, the bench sliding out under the mould step.

@@ -16,7 +16,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   default-jdk-headless
   fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth python3
   clang libclang-rt-14-dev
 )
 # Emscripten builds the page; the libraries it links are built from Debian's

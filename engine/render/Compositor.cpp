@@ -58,13 +58,19 @@ inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t w) {  // w in 0..256
 
 #if defined(__SSE2__)
 // Bilinear sample of two texels on a row and the two below them; weights in 0..128.
-inline uint32_t bilinearSse2(const uint32_t* top, const uint32_t* bottom, int wx, int wy) {
+// Left as four 16-bit channels (B, G, R, A) for more work in registers.
+inline __m128i bilinear16(const uint32_t* top, const uint32_t* bottom, int wx, int wy) {
   const __m128i zero = _mm_setzero_si128();
   __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
   __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
   __m128i v = _mm_add_epi16(t, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(b, t), _mm_set1_epi16(static_cast<short>(wy))), 7));
   __m128i right = _mm_unpackhi_epi64(v, v);
-  __m128i h = _mm_add_epi16(v, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), _mm_set1_epi16(static_cast<short>(wx))), 7));
+  return _mm_add_epi16(v, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), _mm_set1_epi16(static_cast<short>(wx))), 7));
+}
+
+// The same sample packed back into one pixel.
+inline uint32_t bilinearSse2(const uint32_t* top, const uint32_t* bottom, int wx, int wy) {
+  __m128i h = bilinear16(top, bottom, wx, wy);
   return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(h, h)));
 }
 #endif
@@ -98,16 +104,6 @@ inline uint32_t addSaturate(uint32_t a, uint32_t b) {
 }
 
 #if defined(__SSE2__)
-// The same bilinear sample as bilinearSse2, left as four 16-bit channels (B, G, R, A) for more work in registers.
-inline __m128i bilinear16(const uint32_t* top, const uint32_t* bottom, int wx, int wy) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
-  __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
-  __m128i v = _mm_add_epi16(t, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(b, t), _mm_set1_epi16(static_cast<short>(wy))), 7));
-  __m128i right = _mm_unpackhi_epi64(v, v);
-  return _mm_add_epi16(v, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, v), _mm_set1_epi16(static_cast<short>(wx))), 7));
-}
-
 // Each 16-bit channel times m / 255, rounded as mulDiv255 rounds.
 inline __m128i mul255(__m128i x, __m128i m) {
   __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, m), _mm_set1_epi16(128));
