@@ -26,6 +26,7 @@ web_packages=(emscripten dpkg-dev ninja-build brotli)
 browser_packages=(chromium)
 tool_packages=(
   python3-cairo python3-pil sox libsox-fmt-mp3 lame mpg123 fonts-sil-andika imagemagick festival festvox-us-slt-hts
+  zopfli fonttools
 )
 
 packages=("${play_packages[@]}")

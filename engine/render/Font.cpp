@@ -92,6 +92,24 @@ int Font::lineHeight() const {
   return TTF_FontLineSkip(handle_->font);
 }
 
+bool Font::hasGlyphs(const std::string& utf8) const {
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + extra >= utf8.size()) return false;  // a bad lead byte, or cut short
+    Uint32 c = extra == 0 ? lead : lead & (0x3f >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next >> 6) != 2) return false;
+      c = (c << 6) | (next & 0x3f);
+    }
+    i += extra + 1;
+    if (c == '\n' || c == '\r') continue;
+    if (!TTF_GlyphIsProvided32(handle_->font, c)) return false;
+  }
+  return true;
+}
+
 TextCoverage Font::render(const std::string& utf8, int wrapWidth, TextHAlign align) const {
   TextCoverage out;
   if (utf8.empty()) return out;

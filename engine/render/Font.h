@@ -44,6 +44,9 @@ class Font : public Ref {
   // (inside a word too long for a line) so that no line is wider than wrapWidth.
   // Lines are aligned among themselves by `align`. Empty for empty text or on failure.
   TextCoverage render(const std::string& utf8, int wrapWidth, TextHAlign align) const;
+  // Whether every character of the UTF-8 text (line breaks aside) has a glyph of its
+  // own here: false for one the font would draw as its empty box, or bad UTF-8.
+  bool hasGlyphs(const std::string& utf8) const;
 
  private:
   struct Handle;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/Sounds.h"
+#include "engine/render/Font.h"
 
 #ifndef GLACETTE_ASSET_DIR
 #error "GLACETTE_ASSET_DIR must name the assets folder"
@@ -209,6 +211,28 @@ TEST(AssetNames, EveryBannerTextOfEveryFlavourHasItsVoiceAndEveryActionItsSound)
   EXPECT_GT(texts, 0);
   for (const char* sound : sfx::kAll) EXPECT_TRUE(fs::is_regular_file(kAssets / sound)) << sound;
   EXPECT_EQ(sfx::voiceFile("Tap on switch to turn on the stove!"), "voice/tap_on_switch_to_turn_on_the_stove.mp3");
+}
+
+// The font keeps only the characters the game can show: every banner of every flavour
+// and every count of the fridge must still find each of its glyphs.
+TEST(AssetNames, TheFontDrawsEveryBannerAndEveryCount) {
+  engine::Font* font = engine::Font::open((kAssets / "fonts" / "Marker Felt.ttf").string(), 40);
+  ASSERT_NE(font, nullptr);
+  std::ifstream lines(kAssets / ".." / "tools" / "voice" / "lines.txt");
+  ASSERT_TRUE(lines) << "tools/voice/lines.txt";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    for (auto f : kFlavours) EXPECT_TRUE(font->hasGlyphs(fill(line, f, 0))) << fill(line, f, 0);
+  }
+  for (int n = 0; n <= 30; ++n) {
+    char count[8];
+    std::snprintf(count, sizeof count, "%.2d", n);
+    EXPECT_TRUE(font->hasGlyphs(count)) << count;
+  }
+  // What a glyph the font lacks, or text that is not UTF-8, looks like to the check.
+  EXPECT_FALSE(font->hasGlyphs("\xe4\xb8\xad"));  // a Chinese character
+  EXPECT_FALSE(font->hasGlyphs("caf\xc3"));        // cut inside a character
+  EXPECT_TRUE(font->hasGlyphs("two\nlines"));
 }
 
 }  // namespace

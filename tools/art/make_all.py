@@ -2,7 +2,8 @@
 
     /usr/bin/python3 tools/art/make_all.py [--out DIR]
 
-Into assets/, it then refreshes the README's strip of screens (tools/readme_strip.py)
+Then the pictures are recompressed losslessly (recompress.py: only those that
+changed since the last run). Into assets/, it then refreshes the README's strip of screens (tools/readme_strip.py)
 when the game is built, since the strip shows these pictures.
 """
 
@@ -25,6 +26,7 @@ import juicer  # noqa: E402
 import toppings  # noqa: E402
 import icon  # noqa: E402
 import hints  # noqa: E402
+import recompress  # noqa: E402
 
 MODULES = [backgrounds, cutting, buttons, bench, mould, serving, juicer, toppings, icon, hints]
 
@@ -37,6 +39,8 @@ def main():
     for m in MODULES:
         m.make()
         print("made", m.__name__)
+    if recompress.run(style.OUT_DIR) != 0:
+        sys.exit(1)
     if len(sys.argv) == 1:
         root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
         if os.path.exists(os.path.join(root, "build", "release", "glacette")):

@@ -13,6 +13,8 @@ import random
 
 import cairo
 
+import recompress
+
 try:  # Pillow only shrinks files; without it the images stay 32-bit and still work
     from PIL import Image, ImageChops, ImageStat
 except ImportError:  # pragma: no cover
@@ -344,8 +346,5 @@ def save(canvas, name, palette=False):
         err = sum(ImageStat.Stat(diff, seen).mean[:4]) / 4 if seen.getbbox() else 0.0
         if err <= MAX_PALETTE_ERROR and len(out.getvalue()) < len(data):
             data = out.getvalue()
-    path = os.path.join(OUT_DIR, name)
-    tmp = path + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(data)
-    os.replace(tmp, path)
+    # Left alone when its recompressed form (tools/art/recompress.py) is already there.
+    recompress.keep_or_write(os.path.join(OUT_DIR, name), data)

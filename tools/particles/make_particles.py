@@ -41,10 +41,16 @@ and colour run linearly from the start value to the end value over its own
 life. Colour channels are clamped to 0..255 after the variance is applied.
 """
 
+import io
 import math
 import os
+import sys
 
 import cairo
+
+sys.dont_write_bytecode = True  # keep tools/ free of caches
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "art"))
+import recompress  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(HERE, "..", "..", "assets")
@@ -140,7 +146,11 @@ def draw_texture(path):
     cr.paint()
 
     surf.flush()
-    write_whole(path, lambda tmp: surf.write_to_png(tmp))
+    buf = io.BytesIO()
+    surf.write_to_png(buf)
+    # Kept recompressed: see tools/art/recompress.py.
+    if recompress.keep_or_write(path, buf.getvalue()):
+        recompress.run(recompress.ASSETS, [path])
 
 
 def plist_text(entries):
