@@ -48,4 +48,9 @@ bool preloadNext();
 // The spoken file of a banner text: "Tap to eat" is "voice/tap_to_eat.mp3" (lower
 // case, every run of other characters one "_"), as tools/voice names them.
 std::string voiceFile(const std::string& text);
+
+// What the voice says for a banner's text in a flavour: the text itself, or, where its
+// words are beyond a small child ("sift", "container", "left to right"), a line of the
+// same meaning in words a four-year-old knows. The banner keeps its own text.
+std::string spokenLine(const std::string& bannerText, const std::string& flavour);
 }  // namespace sfx

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 runs=${2:-2000000}
-targets=(png_banded png particles script user_dirs)
+targets=(png_banded png particles script user_dirs mp3)
 
 tools/install-deps.sh --test
 

@@ -5,7 +5,11 @@
 #else
 #include "engine/audio/MixerBackend.h"
 #endif
+#include <fstream>
+#include <iterator>
+
 #include "engine/audio/SilentBackend.h"
+#include "engine/audio/SoundLength.h"
 #include "engine/system/Files.h"
 #include "engine/system/Log.h"
 
@@ -121,6 +125,21 @@ void AudioEngine::playVoice(const std::string& file) {
 
 void AudioEngine::stopVoice() {
   backend_->stopVoice();
+}
+
+double AudioEngine::soundLength(const std::string& file) {
+  if (auto it = lengths_.find(file); it != lengths_.end()) return it->second;
+  double seconds = 0;
+  if (std::string path = locate(file); !path.empty()) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (auto length = mp3Length(bytes))
+      seconds = *length;
+    else
+      logOnce("audio: cannot tell how long %s plays", file.c_str());
+  }
+  lengths_[file] = seconds;
+  return seconds;
 }
 
 const std::vector<std::string>& AudioEngine::recordedCalls() const {

@@ -67,6 +67,9 @@ class AudioEngine {
   // Replaces the line being spoken. Muted, it is traced but not played.
   void playVoice(const std::string& file);
   void stopVoice();
+  // How long a sound plays, in seconds, read from its file's frames (the same on every
+  // platform and backend, muted or not); 0 for a sound that is missing or unreadable.
+  double soundLength(const std::string& file);
   // Grown-ups can turn the voice off; effects and music stay.
   void setVoiceMuted(bool muted) { voiceMuted_ = muted; }
   bool voiceMuted() const { return voiceMuted_; }
@@ -90,6 +93,7 @@ class AudioEngine {
   // The looping effects still playing, by id, so the trace can name the one stopped.
   std::map<unsigned, std::string> loops_;
   bool voiceMuted_ = false;
+  std::map<std::string, double> lengths_;
 };
 
 }  // namespace engine

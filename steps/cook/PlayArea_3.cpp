@@ -265,9 +265,10 @@ void PlayArea_3::slideIn(Sprite* item, float wait) {
 }
 
 // The new text vanishes at once and fades in after `labelWait`, with its banner blinking behind it.
-void PlayArea_3::refreshBanner(const char* text, float bannerWait, float labelWait) {
+// The words are spoken once they show and what they name has come into view.
+void PlayArea_3::refreshBanner(const char* text, const Node* named, float bannerWait, float labelWait) {
   instructionLabel->setString(text);
-  speakBannerAfter(labelWait);
+  speakBannerWhenSeen(named, labelWait);
   instructionBanner->runAction(
       Sequence::create(FadeOut::create(0.1f), DelayTime::create(bannerWait), FadeIn::create(0.5f)));
   instructionLabel->runAction(Sequence::create(FadeOut::create(0), DelayTime::create(labelWait), FadeIn::create(0.5f)));
@@ -282,7 +283,7 @@ void PlayArea_3::pourCream() {
   setToucheOff(3);
   slideIn(juiceGlass, 2.5f);
   creamBottle->setTag(kUsed);
-  refreshBanner("Tap on juice bottle to pour", 2.5f, 2.6f);
+  refreshBanner("Tap on juice bottle to pour", juiceGlass, 2.5f, 2.6f);
   grow(creamLayer, 0.5f, 1.0f);
 }
 
@@ -295,7 +296,7 @@ void PlayArea_3::pourJuice() {
   setToucheOff(4);
   slideIn(sugarBottle, 3.5f);
   juiceGlass->setTag(kUsed);
-  refreshBanner("Tap on sugar bottle to sift the sugar powder", 2.5f, 2.6f);
+  refreshBanner("Tap on sugar bottle to sift the sugar powder", sugarBottle, 2.5f, 2.6f);
   grow(juiceLayer, 0.5f, 2.2f);
 }
 
@@ -313,7 +314,8 @@ void PlayArea_3::siftSugar() {
     e->setTag(kOffered);
   }
   sugarBottle->setTag(kUsed);
-  refreshBanner("Please put all the eggs into the pan!", 2.5f, 2.6f);
+  // The eggs come in side by side, the one on the right the last to be wholly in view.
+  refreshBanner("Please put all the eggs into the pan!", eggs[2], 2.5f, 2.6f);
   grow(sugarLayer, 0.1f, 1.6f);
 }
 
@@ -323,7 +325,7 @@ void PlayArea_3::pourMilk() {
   tilt(milkBottle, -40, 1);
   playPour(milkPour, kMilkPour.pattern, kMilkPour);
   setToucheOff(3);
-  refreshBanner("Tap on vanilla bottle to pour", 2.5f, 2.6f);
+  refreshBanner("Tap on vanilla bottle to pour", vanillaBottle, 2.5f, 2.6f);
   slideIn(vanillaBottle, 2.5f);
   milkBottle->setTag(kUsed);
 }
@@ -333,7 +335,7 @@ void PlayArea_3::pourVanilla() {
   tilt(vanillaBottle, -40, 1.1f);
   playPour(vanillaPour, kVanillaPour.pattern, kVanillaPour);
   setToucheOff(3);
-  refreshBanner("Tap on switch to turn on the stove!", 2.5f, 2.6f);
+  refreshBanner("Tap on switch to turn on the stove!", stoveSprite, 2.5f, 2.6f);
   stoveSwitch->setTag(kOffered);  // it stays where it is, unseen
   vanillaBottle->setTag(kUsed);
 }
@@ -345,7 +347,7 @@ void PlayArea_3::switchStoveOn() {
   Vec2 on = isIPhone5 ? kSwitchOn.tall : kSwitchOn.usual;
   stoveSwitch->setPosition(at(on.x, on.y));
   stoveSwitch->setTag(kUsed);
-  refreshBanner("Stir to mix the ingredients", 0.5f, 0.6f);
+  refreshBanner("Stir to mix the ingredients", eggBeater, 0.5f, 0.6f);
   slideIn(eggBeater, 0.5f);
 }
 
@@ -400,7 +402,7 @@ void PlayArea_3::dropEgg() {
 
   if (std::all_of(eggs.begin(), eggs.end(), [](const Sprite* s) { return s->getTag() == kUsed; })) {
     slideIn(milkBottle, 1);
-    refreshBanner("Tap on milk bottle to pour", 0.9f, 1.0f);
+    refreshBanner("Tap on milk bottle to pour", milkBottle, 0.9f, 1.0f);
   }
   setToucheOff(1);
 }

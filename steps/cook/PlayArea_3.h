@@ -5,9 +5,9 @@
 // until both of its layers are opaque.
 #pragma once
 
-#include "app/Pictures.h"
 #include <array>
 
+#include "app/Pictures.h"
 #include "steps/frame/StepFrame.h"
 
 class PlayArea_3 : public StepFrame {
@@ -70,6 +70,8 @@ class PlayArea_3 : public StepFrame {
   void switchStoveOn();
 
  protected:
+  // The cream bottle slides in after the step opens.
+  const engine::Node* namedByFirstLine() const override { return creamBottle; }
   void touchBegan(engine::Vec2 p) override;
   void touchMoved(engine::Vec2 p) override;
   void touchEnded(engine::Vec2 p) override;
@@ -84,7 +86,7 @@ class PlayArea_3 : public StepFrame {
   // An item's position in play (an egg's home), wherever it is parked now.
   engine::Vec2 workingPosition(const engine::Sprite* item);
   void slideIn(engine::Sprite* item, float wait);
-  void refreshBanner(const char* text, float bannerWait, float labelWait);
+  void refreshBanner(const char* text, const engine::Node* named, float bannerWait, float labelWait);
 
   // The whisk's looping sound while the mix turns; 0 when it is quiet.
   unsigned whiskSound_ = 0;

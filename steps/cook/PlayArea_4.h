@@ -31,6 +31,8 @@ class PlayArea_4 : public StepFrame {
   int loopIndex = 0;
 
  protected:
+  // The container slides in a second after the step opens.
+  const engine::Node* namedByFirstLine() const override { return baseContainer; }
   void touchEnded(engine::Vec2 p) override;
 
  private:

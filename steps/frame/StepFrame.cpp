@@ -15,6 +15,7 @@
 #include "steps/cook/PlayArea_3.h"
 #include "steps/cook/PlayArea_4.h"
 #include "steps/cook/PlayArea_5.h"
+#include "steps/frame/StepHint.h"
 #include "steps/prep/PlayArea_2.h"
 #include "steps/serve/PlayArea_6.h"
 #include "steps/serve/PlayArea_7.h"
@@ -27,27 +28,33 @@ namespace {
 constexpr Color3B kBlack{0, 0, 0};
 constexpr Color3B kRed{255, 0, 0};
 constexpr TransitionKind kMoveIn = TransitionKind::MoveInFromRight;
-// Seconds after a banner was spoken before a tap on it speaks it again.
-constexpr double kBannerRepeatPause = 1.5;
+// After a line has been heard out, a breath before a tap on the banner says it again.
+constexpr double kBannerRepeatPause = 0.5;
 
 // The per-step rows of the frame: background, interstitial, where next leads, banner, next button.
+// clang-format off
 const StepSettings kSteps[8] = {
     {1, "PA_BG_1.png", false, kMoveIn, &PlayArea_2::scene, true,
-     {"Please cut the %s from left to right!", true, {384, 110}, 50, false, kBlack}, 0, false, false, false, true, true},
+     {"Please cut the %s from left to right!", true, {384, 110}, 50, false, kBlack}, 0, false, false, false, true, true,
+     nullptr},
     {2, "PA_BG_2.png", true, kMoveIn, &PlayArea_3::scene, true,
-     {"Please press the button!", true, {384, 110}, 50, false, kBlack}, 0, false, false, false, true, true},
+     {"Please press the button!", true, {384, 110}, 50, false, kBlack}, 0, false, false, false, true, true, nullptr},
     {3, "PA_BG_1.png", false, kMoveIn, &PlayArea_4::scene, true,
-     {"Tap on cream bottle to pour", true, {384, 110}, 50, false, kBlack}, 0, false, false, false, true, true},
+     {"Tap on cream bottle to pour", true, {384, 110}, 50, false, kBlack}, 0, false, false, false, true, true, nullptr},
     {4, "PA_BG_4.png", true, kMoveIn, &PlayArea_5::scene, true,
      {"Tap on juice container to pour the ingredient to the mold", false, {384, 110}, 50, false, kBlack}, 0, false,
-     false, false, true, true},
+     false, false, true, true, nullptr},
     {5, "PA_BG_2.png", false, kMoveIn, &PlayArea_6::scene, true,
-     {"30", false, {390.988098f, 755.599915f}, 50, true, kRed}, 0, false, false, false, true, true},
-    {6, "PA_BG_4.png", true, kMoveIn, &PlayArea_7::scene, false, {}, 20, true, false, true, true, false},
-    {7, "PA_BG_7.png", false, kMoveIn, &PlayArea_8::scene, false, {}, 20, false, false, true, true, false},
+     {"30", false, {390.988098f, 755.599915f}, 50, true, kRed}, 0, false, false, false, true, true,
+     "Into the fridge it goes! Let's wait."},
+    {6, "PA_BG_4.png", true, kMoveIn, &PlayArea_7::scene, false, {}, 20, true, false, true, true, false,
+     "Grab the spoon and fill the bowl!"},
+    {7, "PA_BG_7.png", false, kMoveIn, &PlayArea_8::scene, false, {}, 20, false, false, true, true, false,
+     "Tap the pictures to put treats on top!"},
     {8, "PA_BG_8.png", true, TransitionKind::CrossFade, &MainScreen::scene, true,
-     {"Tap to eat", true, {384, 700}, 0, false, kBlack}, 20, false, true, false, false, false},
+     {"Tap to eat", true, {384, 700}, 0, false, kBlack}, 20, false, true, false, false, false, nullptr},
 };
+// clang-format on
 
 // What the screen after each step shows, decoded while the step is played.
 PictureList (*const kNextPictures[8])() = {&PlayArea_2::pictures, &PlayArea_3::pictures, &PlayArea_4::pictures,
@@ -56,14 +63,22 @@ PictureList (*const kNextPictures[8])() = {&PlayArea_2::pictures, &PlayArea_3::p
 
 }  // namespace
 
-const StepSettings& stepSettings(int step) { return kSteps[(step >= 1 && step <= 8 ? step : 1) - 1]; }
+const StepSettings& stepSettings(int step) {
+  return kSteps[(step >= 1 && step <= 8 ? step : 1) - 1];
+}
 
 StepFrame::StepFrame(int step) : settings_(&stepSettings(step)) {}
 StepFrame::~StepFrame() = default;
 
-Vec2 StepFrame::at(float x, float y) { return screen::at(x, y); }
-void StepFrame::axisScale(Node* n, float factor) { n->setScale(screen::axisX() * factor, screen::axisY() * factor); }
-void StepFrame::uniformScale(Node* n, float factor) { n->setScale(screen::uniform() * factor); }
+Vec2 StepFrame::at(float x, float y) {
+  return screen::at(x, y);
+}
+void StepFrame::axisScale(Node* n, float factor) {
+  n->setScale(screen::axisX() * factor, screen::axisY() * factor);
+}
+void StepFrame::uniformScale(Node* n, float factor) {
+  n->setScale(screen::uniform() * factor);
+}
 
 std::string StepFrame::flavoured(const char* pattern) const {
   std::string out;
@@ -101,6 +116,7 @@ bool StepFrame::init() {
   if (settings_->hasBanner) createBanner();
   CreatePlayArea();
   createExtras();
+  speakBannerWhenSeen(namedByFirstLine());
   AudioEngine::get().preloadEffect("Button_Click.mp3");
   unschedule(&StepFrame::ShowAd);
   scheduleOnce(&StepFrame::ShowAd, 1.0f);
@@ -135,15 +151,43 @@ void StepFrame::celebrate(float) {
 }
 
 void StepFrame::speakBanner(float) {
-  // The freezing step's banner is an invisible picture behind a number that changes every 0.3 s.
-  if (!instructionLabel || settings_->banner.invisible) return;
-  AudioEngine::get().playVoice(sfx::voiceFile(instructionLabel->getString()));
-  spokenAt_ = Engine::get().time();
+  // The freezing step's banner is an invisible picture behind a number that changes every
+  // 0.3 s: that step, and the steps with no banner, say their opening line instead.
+  if (instructionLabel && !settings_->banner.invisible)
+    speak(sfx::spokenLine(instructionLabel->getString(), flavourName));
+  else if (settings_->openingLine)
+    speak(flavoured(settings_->openingLine));
 }
 
-void StepFrame::speakBannerAfter(float delay) {
-  unschedule(&StepFrame::speakBanner);
-  scheduleOnce(&StepFrame::speakBanner, delay);
+void StepFrame::speak(const std::string& line) {
+  // A line asked for by a tap takes the place of one still waiting to be seen.
+  lineWaiting_ = false;
+  unschedule(&StepFrame::speakWhenSeen);
+  if (leaving_) return;
+  std::string file = sfx::voiceFile(line);
+  AudioEngine::get().playVoice(file);
+  heardOutAt_ = Engine::get().time() + AudioEngine::get().soundLength(file) + kBannerRepeatPause;
+}
+
+void StepFrame::speakBannerWhenSeen(const Node* named, float notBefore) {
+  lineWaiting_ = true;
+  lineNames_ = named;
+  lineNotBefore_ = Engine::get().time() + notBefore;
+  unschedule(&StepFrame::speakWhenSeen);
+  schedule(&StepFrame::speakWhenSeen, 0);
+}
+
+// Checked every frame while a line waits: a move-in puts the whole screen in view only
+// when it ends, and an object sliding in is named before it has arrived.
+void StepFrame::speakWhenSeen(float) {
+  if (!lineWaiting_ || leaving_) {
+    unschedule(&StepFrame::speakWhenSeen);
+    return;
+  }
+  if (Engine::get().time() < lineNotBefore_ - 1e-6) return;
+  if (getParent() != Engine::get().getRunningScene()) return;  // still coming in
+  if (lineNames_ && !wholeOnScreen(lineNames_)) return;
+  speakBanner();
 }
 
 void StepFrame::createBanner() {
@@ -166,7 +210,6 @@ void StepFrame::createBanner() {
   instructionLabel->setAnchorPoint({0.5f, 0.5f});
   instructionLabel->setPosition(box.width / 2 - 10, box.height / 2 - 18);
   instructionBanner->addChild(instructionLabel);
-  speakBanner();
 }
 
 void StepFrame::createBowl(Sprite*& back, Sprite*& front) {
@@ -221,7 +264,7 @@ void StepFrame::repeatBannerIfTapped(Vec2 p) {
   if (!instructionBanner || !instructionBanner->getBoundingBox().containsPoint(p)) return;
   if (instructionBanner->getOpacity() == 0 || instructionLabel->getOpacity() == 0) return;
   // Quick taps would only restart the words: the line is heard out before a tap speaks it again.
-  if (Engine::get().time() - spokenAt_ < kBannerRepeatPause) return;
+  if (Engine::get().time() < heardOutAt_ - 1e-6) return;
   speakBanner();
 }
 
@@ -262,8 +305,12 @@ void StepFrame::leave(TransitionKind kind, Scene* (*next)()) {
   Engine::get().replaceScene(TransitionScene::create(kind, 0.5f, next()));
 }
 
-void StepFrame::setToucheOff(float delay) { screen::setToucheOff(this, delay); }
-void StepFrame::setToucheOn(float) { screen::setToucheOn(); }
+void StepFrame::setToucheOff(float delay) {
+  screen::setToucheOff(this, delay);
+}
+void StepFrame::setToucheOn(float) {
+  screen::setToucheOn();
+}
 
 void StepFrame::buttonClickAction(Sprite* s) {
   AudioEngine::get().playEffect("Button_Click.mp3", false, 1, 0, 1);

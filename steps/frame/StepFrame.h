@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/Pictures.h"
-
 #include "engine/app/Transition.h"
 #include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
@@ -16,7 +15,7 @@
 #include "engine/nodes/Sprite.h"
 
 struct BannerSettings {
-  const char* text;  // "%s" is the flavour name
+  const char* text;   // "%s" is the flavour name
   bool uniformScale;  // else the axis scale
   engine::Vec2 position;
   int z;
@@ -33,11 +32,12 @@ struct StepSettings {
   bool hasBanner;  // made before CreatePlayArea, as the step's first object
   BannerSettings banner;
   int nextButtonZ;
-  bool nextButtonShown;   // visible from the start
+  bool nextButtonShown;  // visible from the start
   bool nextButtonScaledToNothing;
   bool capturesBeforeLeaving;  // the next button writes the dessert picture first
   bool dragFollowsFinger;      // a touch's moves carry draggedSprite
   bool touchEndDropsDragged;   // a touch's end lets go of draggedSprite before the step looks at it
+  const char* openingLine;     // spoken when a step with no banner to speak opens
 };
 
 const StepSettings& stepSettings(int step);
@@ -92,10 +92,16 @@ class StepFrame : public engine::Layer {
   // schedule goToLevel 1.0 s later; step 8 writes the keepsake for the host.
   virtual void clickPhoto() {}
 
-  // Speaks the banner's text as it stands (again when the child taps the banner).
+  // Speaks the banner's text as it stands (again when the child taps the banner), in
+  // simpler words where the banner's are beyond a small child.
   void speakBanner(float = 0);
-  // ... once the new text has come into view, `delay` seconds from now.
-  void speakBannerAfter(float delay);
+  // ... once what it names can be seen: no sooner than `notBefore` seconds from now (when
+  // the new text shows), with the screen in place and `named` wholly on it (null: the
+  // screen alone). A later call takes the place of one still waiting.
+  void speakBannerWhenSeen(const engine::Node* named, float notBefore = 0);
+  // What the step's first line names, for it to be spoken once that can be seen; null
+  // when it is on the screen from the start.
+  virtual const engine::Node* namedByFirstLine() const { return nullptr; }
   // The two halves of the bowl in use (`used_bowl`), back and front, with room for
   // the scoops between them: the first objects of the serving steps.
   void createBowl(engine::Sprite*& back, engine::Sprite*& front);
@@ -122,14 +128,26 @@ class StepFrame : public engine::Layer {
   void preloadSounds(float);
   void celebrate(float);
   void repeatBannerIfTapped(engine::Vec2 p);
+  void speak(const std::string& line);
+  void speakWhenSeen(float);
 
   const StepSettings* settings_;
   bool leaving_ = false;
   unsigned effectsBeforeTouch_ = 0;
-  double spokenAt_ = -1e9;  // the engine's time the banner was last spoken
+  // The engine's time from which a tap on the banner may speak it again: the line
+  // last spoken has been heard out, and a short breath after it.
+  double heardOutAt_ = -1e9;
+  // The line waiting to be seen: what it names (null: the screen) and from when.
+  bool lineWaiting_ = false;
+  const engine::Node* lineNames_ = nullptr;
+  double lineNotBefore_ = 0;
 };
 
 // The factory and scene builder of the screen class shape, for a step class.
-#define GLACETTE_STEP_FACTORY(Class)                                    \
-  Class* Class::create() { return screen::create<Class>(); }           \
-  engine::Scene* Class::scene() { return screen::sceneWith<Class>(); }
+#define GLACETTE_STEP_FACTORY(Class)   \
+  Class* Class::create() {             \
+    return screen::create<Class>();    \
+  }                                    \
+  engine::Scene* Class::scene() {      \
+    return screen::sceneWith<Class>(); \
+  }

@@ -92,21 +92,26 @@ TEST_F(DemoTrace, EveryTouchIsAnsweredBySoundWithinAFifthOfASecond) {
               touches.size(), slowest);
 }
 
-TEST_F(DemoTrace, EveryBannerTheDemoShowsIsSpokenAndTheVoiceCanBeMuted) {
-  // The demo plays mango: these are all its banners, in order, each spoken once it shows.
+TEST_F(DemoTrace, EveryStepOfTheDemoIsSpokenAndTheVoiceCanBeMuted) {
+  // The demo plays mango: these are all the lines it says, in order, each once what it
+  // names shows: a banner's words, or simpler ones of the same meaning, and the opening
+  // lines of the steps whose banner says nothing.
   const std::vector<std::string> banners = {
-      "Please cut the mango from left to right!",
+      "Move your finger along the dots to cut the mango!",
       "Please cut the mango from top to bottom!",
       "Please press the button!",
       "Tap on cream bottle to pour",
-      "Tap on juice bottle to pour",
-      "Tap on sugar bottle to sift the sugar powder",
+      "Tap the glass of juice to pour it in!",
+      "Tap the sugar to shake it in!",
       "Please put all the eggs into the pan!",
       "Tap on milk bottle to pour",
       "Tap on vanilla bottle to pour",
-      "Tap on switch to turn on the stove!",
-      "Stir to mix the ingredients",
-      "Tap on juice container to pour the ingredient to the mold",
+      "Tap the little button to turn on the stove!",
+      "Stir round and round to mix it all!",
+      "Tap the jug to fill the cup!",
+      "Into the fridge it goes! Let's wait.",
+      "Grab the spoon and fill the bowl!",
+      "Tap the pictures to put treats on top!",
       "Tap to eat",
   };
   std::vector<std::string> spoken;
@@ -115,9 +120,8 @@ TEST_F(DemoTrace, EveryBannerTheDemoShowsIsSpokenAndTheVoiceCanBeMuted) {
   std::vector<std::string> expected;
   for (const std::string& b : banners) expected.push_back(sfx::voiceFile(b));
   EXPECT_EQ(spoken, expected);
-  for (const std::string& file : expected)
-    EXPECT_TRUE(fs::exists(fs::path(GLACETTE_ASSET_DIR) / file)) << file;
-  std::printf("demo: %zu banners, %zu spoken\n", banners.size(), spoken.size());
+  for (const std::string& file : expected) EXPECT_TRUE(fs::exists(fs::path(GLACETTE_ASSET_DIR) / file)) << file;
+  std::printf("demo: %zu lines, %zu spoken\n", banners.size(), spoken.size());
 
   std::vector<std::string> muted;
   size_t effects = 0;

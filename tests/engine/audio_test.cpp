@@ -1,13 +1,16 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <thread>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/SoundLength.h"
 #include "engine/system/Files.h"
 #include "support/EngineFixture.h"
 
@@ -252,3 +255,72 @@ TEST_F(Audio, TheMixerWithoutADeviceLogsOnceAndActsSilent) {
 }
 
 }  // namespace
+
+namespace {
+
+// MPEG 2 Layer III, 40 kbit/s, 22.05 kHz, mono: 576 samples in 130 bytes, as the voices are made.
+std::vector<uint8_t> frames(int n) {
+  std::vector<uint8_t> out;
+  for (int i = 0; i < n; ++i) {
+    size_t at = out.size();
+    out.resize(at + 130, 0x55);
+    out[at] = 0xFF, out[at + 1] = 0xF3, out[at + 2] = 0x50, out[at + 3] = 0xC4;
+  }
+  return out;
+}
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+TEST(SoundLength, CountsTheFramesSamplesLessTagsAndTheEncodersPadding) {
+  const double frame = 576.0 / 22050;
+  // An ID3v2 tag of 20 bytes whose contents look like a frame's start.
+  std::vector<uint8_t> id3 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 10, 0xFF, 0xF3, 0x50, 0xC4, 1, 2, 3, 4, 5, 6};
+  std::vector<uint8_t> trailer(128, 'T');
+  // An Info frame: after the header and 9 bytes of side information, no Xing fields, then
+  // LAME's tag naming 576 samples of delay and 1000 of padding.
+  std::vector<uint8_t> info = frames(1);
+  std::memcpy(&info[13], "Info\0\0\0\0LAME3.100", 17);
+  info[21 + 21] = 576 >> 4, info[21 + 22] = ((576 & 15) << 4) | (1000 >> 8), info[21 + 23] = 1000 & 255;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::optional<double> seconds;
+  } cases[] = {
+      {"plain frames", frames(10), 10 * frame},
+      {"a tag before, bytes after", id3 + frames(10) + trailer, 10 * frame},
+      {"a cut last frame",
+       [] {
+         auto f = frames(4);
+         f.resize(f.size() - 30);
+         return f;
+       }(),
+       3 * frame},
+      {"an Info frame with LAME's delay and padding", info + frames(10), (5760.0 - 1576) / 22050},
+      {"nothing", {}, std::nullopt},
+      {"a tag alone", id3, std::nullopt},
+      {"no frame", trailer, std::nullopt},
+      {"free bit rate", {0xFF, 0xF3, 0x00, 0xC4, 0, 0, 0, 0}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<double> got = mp3Length(c.bytes);
+    ASSERT_EQ(got.has_value(), c.seconds.has_value()) << c.what;
+    if (got) {
+      EXPECT_NEAR(*got, *c.seconds, 1e-9) << c.what;
+    }
+  }
+}
+
+TEST_F(Audio, ASoundsLengthIsReadFromItsFileOnceAndIsNothingForAMissingOne) {
+  // sox measures this line at 0.914 s.
+  EXPECT_NEAR(AudioEngine::get().soundLength("voice/tap_to_eat.mp3"), 0.914, 0.002);
+  EXPECT_EQ(AudioEngine::get().soundLength("voice/no_such_line.mp3"), 0);
+  EXPECT_EQ(AudioEngine::get().soundLength("voice/no_such_line.mp3"), 0);
+  EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
+                          [](const std::string& l) { return l.find("no_such_line") != std::string::npos; }),
+            1);
+}

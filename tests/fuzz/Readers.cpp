@@ -4,6 +4,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/Script.h"
+#include "engine/audio/SoundLength.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/ParticleEmitter.h"
 #include "engine/render/Compositor.h"
@@ -81,9 +82,15 @@ int userDirs(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int mp3(const uint8_t* data, size_t size) {
+  (void)engine::mp3Length({data, size});
+  return 0;
+}
+
 const std::vector<Target>& targets() {
   static const std::vector<Target> all = {
-      {"png_banded", bandedPng}, {"png", png}, {"particles", particles}, {"script", script}, {"user_dirs", userDirs},
+      {"png_banded", bandedPng}, {"png", png}, {"particles", particles}, {"script", script},
+      {"user_dirs", userDirs},   {"mp3", mp3},
   };
   return all;
 }

@@ -1,6 +1,7 @@
 // Every reader of bytes from outside the game, each as one libFuzzer entry point:
 // a picture in our banded layout, any PNG, a particle property list, a script of
-// timed input and the desktop's user-dirs file. tools/fuzz.sh runs them with
+// timed input, the desktop's user-dirs file and an MP3's frames
+// (how long a voice plays). tools/fuzz.sh runs them with
 // libFuzzer; the test suite replays their corpus (tests/fuzz/corpus/<name>/).
 #pragma once
 
@@ -22,6 +23,7 @@ int png(const uint8_t* data, size_t size);
 int particles(const uint8_t* data, size_t size);
 int script(const uint8_t* data, size_t size);
 int userDirs(const uint8_t* data, size_t size);
+int mp3(const uint8_t* data, size_t size);
 
 struct Target {
   const char* name;  // its corpus folder and its program, fuzz_<name>

@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/actions/Action.h"
+#include "engine/app/Transition.h"
+#include "engine/audio/AudioEngine.h"
 #include "menus/LevelScreen.h"
 #include "steps/cook/PlayArea_3.h"
 #include "steps/cook/PlayArea_4.h"
 #include "steps/cook/PlayArea_5.h"
+#include "steps/frame/StepHint.h"
+#include "steps/prep/PlayArea_1.h"
 #include "steps/prep/PlayArea_2.h"
 #include "steps/serve/PlayArea_6.h"
 #include "steps/serve/PlayArea_7.h"
@@ -149,8 +158,8 @@ TEST_F(Frame, OnlyEvenStepsAskForAnInterstitialOneSecondAfterTheyOpen) {
 }
 
 TEST_F(Frame, TheNextButtonStandsInTheSamePlaceInEveryStep) {
-  for (Scene* (*scene)() : {&PlayArea_2::scene, &PlayArea_3::scene, &PlayArea_5::scene, &PlayArea_6::scene,
-                            &PlayArea_8::scene}) {
+  for (Scene* (*scene)() :
+       {&PlayArea_2::scene, &PlayArea_3::scene, &PlayArea_5::scene, &PlayArea_6::scene, &PlayArea_8::scene}) {
     Engine::get().replaceScene(scene());
     advance(1.0 / 60);
     auto* step = layer<StepFrame>();
@@ -182,6 +191,102 @@ TEST_F(Frame, ThePulseGrowsAndShrinksAndDriftsWhenPulsedTwice) {
   step->buttonClickAction(s);  // takes the momentary 1.05 as its base
   advance(1);
   EXPECT_NEAR(s->getScaleX(), 1.05, 1e-3) << "the second pulse leaves the sprite a little larger";
+}
+
+// --- what the child hears ---------------------------------------------------------------------
+
+class FrameVoice : public Frame {
+ protected:
+  // The times of the trace's voice lines for `file`, by the virtual clock.
+  std::vector<double> spoken(const std::string& file) const {
+    std::vector<double> times;
+    for (const std::string& l : traceLines)
+      if (l.find(" voice " + file) != std::string::npos) times.push_back(std::atof(l.c_str()));
+    return times;
+  }
+  size_t voices() const { return static_cast<size_t>(count(" voice voice/")); }
+  static double now() { return Engine::get().time(); }
+};
+
+// Each step says its first line once it can be seen: the screen moved in and what the
+// line names wholly on it, the cream bottle and the container once they have slid in.
+TEST_F(FrameVoice, EveryStepSpeaksWhenItOpensOnceWhatItNamesCanBeSeen) {
+  struct Case {
+    Scene* (*scene)();
+    const char* file;
+    std::function<const Node*(StepFrame*)> named;
+  };
+  const Case cases[] = {
+      {&PlayArea_1::scene, "voice/move_your_finger_along_the_dots_to_cut_the_mango.mp3",
+       [](StepFrame* s) { return static_cast<PlayArea_1*>(s)->wholeFruit; }},
+      {&PlayArea_2::scene, "voice/please_press_the_button.mp3",
+       [](StepFrame* s) { return static_cast<PlayArea_2*>(s)->juicer; }},
+      {&PlayArea_3::scene, "voice/tap_on_cream_bottle_to_pour.mp3",
+       [](StepFrame* s) { return static_cast<PlayArea_3*>(s)->creamBottle; }},
+      {&PlayArea_4::scene, "voice/tap_the_jug_to_fill_the_cup.mp3",
+       [](StepFrame* s) { return static_cast<PlayArea_4*>(s)->baseContainer; }},
+      {&PlayArea_5::scene, "voice/into_the_fridge_it_goes_let_s_wait.mp3",
+       [](StepFrame* s) { return static_cast<PlayArea_5*>(s)->fridgeBack; }},
+      {&PlayArea_6::scene, "voice/grab_the_spoon_and_fill_the_bowl.mp3",
+       [](StepFrame* s) { return static_cast<PlayArea_6*>(s)->spoonSprite; }},
+      {&PlayArea_7::scene, "voice/tap_the_pictures_to_put_treats_on_top.mp3",
+       [](StepFrame* s) { return static_cast<PlayArea_7*>(s)->chocolateButton; }},
+      {&PlayArea_8::scene, "voice/tap_to_eat.mp3", [](StepFrame* s) { return s->instructionBanner; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Engine::get().replaceScene(TransitionScene::create(TransitionKind::MoveInFromRight, 0.5f, c.scene()));
+    double opened = now();
+    size_t before = voices();
+    StepFrame* step = nullptr;
+    while (voices() == before && now() < opened + 4) {
+      advance(1.0 / 60);
+      if (!step) step = layer<StepFrame>();
+    }
+    ASSERT_EQ(voices(), before + 1) << "one line as the step opens";
+    ASSERT_EQ(spoken(c.file).size(), 1u);
+    ASSERT_NE(step, nullptr) << "spoken once the screen is in place, not while it moves in";
+    EXPECT_GE(now() - opened, 0.5 - 1e-6);
+    EXPECT_TRUE(wholeOnScreen(c.named(step)));
+    advance(3);
+    EXPECT_EQ(voices(), before + 1) << "and once";
+  }
+}
+
+// A tap on the banner says its line again once the line has been heard out, and a
+// breath after it; quicker taps would only cut the words off.
+TEST_F(FrameVoice, ABannerTapRepeatsTheLineOnlyOnceItHasBeenHeardOut) {
+  struct Case {
+    Scene* (*scene)();
+    const char* file;
+  };
+  const Case cases[] = {
+      {&PlayArea_2::scene, "voice/please_press_the_button.mp3"},
+      {&PlayArea_3::scene, "voice/tap_on_cream_bottle_to_pour.mp3"},
+      {&PlayArea_4::scene, "voice/tap_the_jug_to_fill_the_cup.mp3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Engine::get().replaceScene(c.scene());
+    double opened = now();
+    while (spoken(c.file).empty() && now() < opened + 4) advance(1.0 / 60);
+    ASSERT_EQ(spoken(c.file).size(), 1u);
+    double length = AudioEngine::get().soundLength(c.file);
+    ASSERT_GT(length, 1.4) << "long enough to be cut off";
+    double heardOut = spoken(c.file)[0] + length + 0.5;
+    // Where the banner is and nothing else of the step.
+    for (double at : {0.2, 1.5, 1.6, length, length + 0.45}) {
+      advance(spoken(c.file)[0] + at - now());
+      tap(200, 110);
+    }
+    EXPECT_EQ(spoken(c.file).size(), 1u) << "not while the line or its breath lasts";
+    advance(heardOut - now() + 0.02);
+    tap(200, 110);
+    ASSERT_EQ(spoken(c.file).size(), 2u);
+    EXPECT_NEAR(spoken(c.file)[1], heardOut, 0.05);
+    tap(200, 110);
+    EXPECT_EQ(spoken(c.file).size(), 2u) << "the repeat is heard out in its turn";
+  }
 }
 
 class Juicing : public Frame {
@@ -225,7 +330,8 @@ TEST_F(Juicing, TheAnimationRunsOncePerVisitAndTheNextButtonComesAtTwoSeconds) {
   advance(0.01);
   EXPECT_TRUE(step->nextButton->isVisible()) << "shown at 2.0 s";
   EXPECT_EQ(step->juicer->getNumberOfRunningActions(), 1) << "while the last frame is still to run";
-  EXPECT_EQ(step->juicer->getTexture()->key().substr(step->juicer->getTexture()->key().rfind('/') + 1), "mango_ani_11.png");
+  EXPECT_EQ(step->juicer->getTexture()->key().substr(step->juicer->getTexture()->key().rfind('/') + 1),
+            "mango_ani_11.png");
   tap(next.x, next.y);
   EXPECT_EQ(step->nextTarget, 1) << "the next button works at once";
   advance(0.5);

@@ -617,33 +617,97 @@ TEST_F(MixingSounds, TheWhiskSoundsWhileTheMixTurnsAndNeverLonger) {
   EXPECT_EQ(played("voice stop"), 1) << "and its words";
 }
 
-TEST_F(MixingSounds, TheBannerSpeaksWhenItsWordsShowAndWhenATapOnItDoesNothingElse) {
+// Every line of the bench is said once its words show and what it names is wholly in
+// view: the cream bottle, the glass and the bottles after they have slid in, not before.
+TEST_F(MixingSounds, EachLineIsSaidOnceWhatItNamesHasComeIntoView) {
+  open();
+  struct Line {
+    const char* file;
+    Sprite* named;
+    bool inView = false;
+    double at = -1;
+  };
+  std::vector<Line> lines = {
+      {"voice/tap_on_cream_bottle_to_pour.mp3", step->creamBottle},
+      {"voice/tap_the_glass_of_juice_to_pour_it_in.mp3", step->juiceGlass},
+      {"voice/tap_the_sugar_to_shake_it_in.mp3", step->sugarBottle},
+      {"voice/please_put_all_the_eggs_into_the_pan.mp3", step->eggs[2]},
+      {"voice/tap_on_milk_bottle_to_pour.mp3", step->milkBottle},
+      {"voice/tap_on_vanilla_bottle_to_pour.mp3", step->vanillaBottle},
+      {"voice/tap_the_little_button_to_turn_on_the_stove.mp3", step->stoveSprite},
+      {"voice/stir_round_and_round_to_mix_it_all.mp3", step->eggBeater},
+  };
+  std::vector<std::string> heard;
+  size_t seen = 0;
+  auto watch = [&](double seconds) {
+    for (double end = Engine::get().time() + seconds; Engine::get().time() < end - 1e-9;) {
+      advance(std::min(1.0 / 60, end - Engine::get().time()));
+      for (; seen < traceLines.size(); ++seen) {
+        const std::string& l = traceLines[seen];
+        size_t v = l.find(" voice ");
+        if (v == std::string::npos) continue;
+        heard.push_back(l.substr(v + 7));
+        for (Line& line : lines)
+          if (heard.back() == line.file && line.at < 0) {
+            line.at = Engine::get().time();
+            line.inView = wholeOnScreen(line.named);
+          }
+      }
+    }
+  };
+  watch(1.6);
+  tapAt(kBottleSpot);  // cream
+  watch(3.1);
+  tapAt(kBottleSpot);  // juice
+  watch(4.1);
+  tapAt(kSugarSpot);
+  watch(2.6);
+  for (int k = 0; k < 3; ++k) {
+    drag(kEggHomes[k], kPlaces[k]);
+    watch(0.7);
+  }
+  watch(1.6);
+  tapAt(kBottleSpot);  // milk
+  watch(3.1);
+  tapAt(kBottleSpot);  // vanilla
+  watch(3.2);
+  tapAt(kSwitchSpot);
+  watch(1.1);
+  std::vector<std::string> expected;
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.file);
+    expected.push_back(line.file);
+    EXPECT_TRUE(line.inView) << "said at " << line.at << " s";
+  }
+  EXPECT_EQ(heard, expected) << "each once, in order";
+  EXPECT_GT(lines[0].at, 1.0) << "the bottle slides in a second after the step opens";
+}
+
+TEST_F(MixingSounds, ATapOnTheBannerSpeaksOnlyWhereNothingElseIsAndWhileItsWordsShow) {
   open();
   const std::string cream = "voice play voice/tap_on_cream_bottle_to_pour.mp3";
-  EXPECT_EQ(played(cream), 1) << "spoken as the step opens";
-  tap(200, 110);
-  EXPECT_EQ(played(cream), 1) << "not restarted while it is still being said";
   advance(1.5);
+  ASSERT_EQ(played(cream), 1);
+  advance(AudioEngine::get().soundLength("voice/tap_on_cream_bottle_to_pour.mp3") + 0.6);
+  tap(200, 600);
+  EXPECT_EQ(played(cream), 1) << "elsewhere";
   tap(200, 110);
   EXPECT_EQ(played(cream), 2) << "the banner, tapped where nothing else is";
-  tap(200, 600);
-  EXPECT_EQ(played(cream), 2) << "elsewhere";
 
   advance(0.1);
   tapAt(kBottleSpot);
-  const std::string juice = "voice play voice/tap_on_juice_bottle_to_pour.mp3";
+  const std::string juice = "voice play voice/tap_the_glass_of_juice_to_pour_it_in.mp3";
   advance(2.58);
-  EXPECT_EQ(played(juice), 0) << "the words are not on the banner yet";
   tap(200, 110);
   EXPECT_EQ(played(cream) + played(juice), 2) << "an empty banner says nothing";
-  advance(0.04);
+  advance(0.5);
   EXPECT_EQ(played(juice), 1);
 }
 
 TEST_F(MixingSounds, TheSwitchUnderTheBannerSwitchesWithoutRepeatingIt) {
   toStove();
   advance(3.2);
-  const std::string stove = "voice play voice/tap_on_switch_to_turn_on_the_stove.mp3";
+  const std::string stove = "voice play voice/tap_the_little_button_to_turn_on_the_stove.mp3";
   ASSERT_EQ(played(stove), 1);
   ASSERT_TRUE(step->instructionBanner->getBoundingBox().containsPoint(kSwitchSpot)) << "the case worth testing";
   tapAt(kSwitchSpot);
