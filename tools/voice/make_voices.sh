@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Speaks every banner text of the game into assets/voice/, the same bytes on every run:
-# one MP3 per text and flavour (lines.txt lists the texts; "%s" is the flavour name),
+# Speaks every line the game's voice says into assets/voice/, the same bytes on every run:
+# one MP3 per line and flavour (lines.txt lists the lines; "%s" is the flavour name),
 # named by the text itself: lower case, every run of other characters one "_"
 # ("Tap to eat" is voice/tap_to_eat.mp3), as the game's voiceFile() names them.
 # Usage: bash tools/voice/make_voices.sh
