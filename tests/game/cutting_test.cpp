@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/render/Texture.h"
 #include "steps/prep/PlayArea_1.h"
 #include "support/GameFixture.h"
 
@@ -245,6 +246,41 @@ TEST_F(Cutting, TheVerticalCutsMustBeginOnThePieceNotOnItsGuide) {
   EXPECT_EQ(step->leftHalf->getTag(), PlayArea_1::kReady);
   EXPECT_EQ(step->rightHalf->getTag(), PlayArea_1::kReady);
   EXPECT_EQ(clicks(), before + 1) << "only the centre cut began";
+}
+
+// What a guide shows is where a stroke may begin: every visible pixel of each upright
+// guide lies inside the piece its cut must begin in, so a stroke started on an end dot
+// is one the piece takes; and each guide crosses its piece's visible shape.
+TEST_F(Cutting, EachGuideShowsOnlyInsideThePieceItsCutBeginsIn) {
+  using M = Sprite* PlayArea_1::*;
+  const struct {
+    M guide, piece;
+  } cuts[] = {{&PlayArea_1::centreCutGuide, &PlayArea_1::toppedFruit},
+              {&PlayArea_1::leftCutGuide, &PlayArea_1::leftHalf},
+              {&PlayArea_1::rightCutGuide, &PlayArea_1::rightHalf}};
+  for (int level = 1; level <= 4; ++level) {
+    open(level);
+    for (const auto& cut : cuts) {
+      Sprite* guide = step->*cut.guide;
+      Sprite* piece = step->*cut.piece;
+      const Texture* t = guide->getTexture();
+      ASSERT_TRUE(t && !t->empty());
+      Rect box = piece->getBoundingBox();
+      float low = 1e9f, high = -1e9f;
+      int outside = 0;
+      Vec2 first;
+      for (int y = 0; y < t->height(); ++y)
+        for (int x = 0; x < t->width(); ++x) {
+          if ((t->pixel(x, y) >> 24) < 8) continue;
+          Vec2 p = guide->nodeToWorldTransform().apply({x + 0.5f, t->height() - y - 0.5f});
+          if (!box.containsPoint(p) && outside++ == 0) first = p;
+          low = std::min(low, p.y), high = std::max(high, p.y);
+        }
+      EXPECT_EQ(outside, 0) << "level " << level << ": guide pixels outside the piece, the first at " << first.x
+                            << ", " << first.y;
+      EXPECT_GT(high - low, 100) << "level " << level << ": the guide still crosses the piece";
+    }
+  }
 }
 
 TEST_F(Cutting, BusyPiecesDoNotReact) {

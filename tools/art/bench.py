@@ -20,7 +20,7 @@ import math
 
 from style import (Canvas, FLAVOURS, PALETTES, hexc, lighten, darken, alpha, vgrad, rgrad, lgrad, fill, stroke,
                    ellipse, rrect, smooth, polygon, paint_shape, gloss, drop_shadow, label, rng, to_local, WHITE,
-                   save)
+                   save, tappable)
 import desserts
 import streams
 
@@ -234,10 +234,13 @@ def bottle(c, cx, cy, w, h, body_col, cap_col, label_text, label_col, neck=0.3, 
     stroke(c, lambda cc: (cc.move_to(cx - w * 0.3, top + h * 0.38), cc.line_to(cx - w * 0.3, cy + h / 2 - 12)), alpha(WHITE, 0.55), 6)
 
 
+# The bottles keep their height (their mouths are where the pours begin) and leave room
+# at their sides for the rim and glow that mark a thing to tap.
 def cream_bottle():
     w, h = 110, 200
     cv = Canvas(w, h)
-    bottle(cv.ctx, w / 2, h / 2, w - 8, h - 4, hexc("#ffffff"), hexc("#6ec6ff"), "cream", hexc("#bfe6ff"))
+    bottle(cv.ctx, w / 2, h / 2, w - 18, h - 4, hexc("#ffffff"), hexc("#6ec6ff"), "cream", hexc("#bfe6ff"))
+    tappable(cv)
     save(cv, "cream_bottle.png", palette=True)
 
 
@@ -245,9 +248,10 @@ def milk_bottle():
     w, h = 110, 230
     cv = Canvas(w, h)
     c = cv.ctx
-    bottle(c, w / 2, h / 2, w - 8, h - 4, hexc("#ffffff"), hexc("#4aa8ff"), "milk", hexc("#e0f2ff"), neck=0.25)
+    bottle(c, w / 2, h / 2, w - 18, h - 4, hexc("#ffffff"), hexc("#4aa8ff"), "milk", hexc("#e0f2ff"), neck=0.25)
     for x, y in ((34, 92), (76, 80), (70, 102)):
         fill(c, lambda cc: ellipse(cc, x, y, 8, 6), alpha(hexc("#3a3a3a"), 0.8))
+    tappable(cv)
     save(cv, "milk_bottle.png", palette=True)
 
 
@@ -255,13 +259,14 @@ def vanilla_bottle():
     w, h = 80, 170
     cv = Canvas(w, h)
     c = cv.ctx
-    bottle(c, w / 2, h / 2, w - 8, h - 4, hexc("#9a5a2a"), hexc("#f0d070"), "vanilla", hexc("#fff4d6"), neck=0.35)
+    bottle(c, w / 2, h / 2, w - 18, h - 4, hexc("#9a5a2a"), hexc("#f0d070"), "vanilla", hexc("#fff4d6"), neck=0.35)
     # a vanilla flower on the label
     fx, fy = w / 2, h * 0.87
     for k in range(5):
         a = k * 2 * math.pi / 5
         fill(c, lambda cc: ellipse(cc, fx + math.cos(a) * 7, fy + math.sin(a) * 7, 5, 5), hexc("#fff6c8"))
     fill(c, lambda cc: ellipse(cc, fx, fy, 3, 3), hexc("#ffb020"))
+    tappable(cv)
     save(cv, "vanila_bottle.png", palette=True)
 
 
@@ -284,6 +289,7 @@ def sugar_bottle():
         fill(c, lambda cc: ellipse(cc, w / 2 - 24 + i * 12, h - 16, 2.8, 2.8), hexc("#5a1a28"))
     label(c, "sugar", w / 2, 60, 22, hexc("#e0506c"), WHITE, 2.5, max_w=w - 30)
     stroke(c, lambda cc: (cc.move_to(24, 24), cc.line_to(24, h - 60)), alpha(WHITE, 0.8), 5)
+    tappable(cv)
     save(cv, "suger_bottle.png", palette=True)
 
 
@@ -336,6 +342,7 @@ def glass_drawing(c, fl, px, py, tilt_ccw=0.0):
 def juice_glass(fl):
     cv = Canvas(GLASS_W, GLASS_H)
     glass_drawing(cv.ctx, fl, GLASS_W / 2, GLASS_H / 2)
+    tappable(cv)
     save(cv, "%s_juice_glass.png" % fl)
 
 
@@ -380,14 +387,27 @@ def pours():
 # ---------------------------------------------------------------- eggs and beater
 
 def egg():
+    """An egg to drag, not to tap: it hovers a little over its own shadow, with a wiggle
+    on either side, as a thing that can be lifted and carried.  The picture's box (what
+    the finger takes) stays 80 x 100; the egg itself is drawn a little smaller in it."""
     w, h = 80, 100
     cv = Canvas(w, h)
     c = cv.ctx
-    path = lambda cc: smooth(cc, [(w / 2, 4), (w - 6, h * 0.45), (w / 2 + 20, h - 12), (w / 2 - 20, h - 12), (6, h * 0.45)], tension=1.1)
-    paint_shape(c, path, rgrad(w * 0.4, h * 0.35, h * 0.7, hexc("#fffdf7"), hexc("#f7e9d2"), hexc("#e4cfae")), hexc("#a88c66"), 2.5)
-    fill(c, lambda cc: ellipse(cc, 30, 62, 3, 2), alpha(hexc("#c9ad86"), 0.8))
-    fill(c, lambda cc: ellipse(cc, 50, 44, 2, 2), alpha(hexc("#c9ad86"), 0.8))
-    gloss(c, w * 0.36, h * 0.3, 12, 18, 0.8, -0.3)
+    drop_shadow(c, w / 2, h - 7, 24, 5, 0.45)
+    ex, top, bot = w / 2, 6, h - 20
+    ew = 30  # half the egg's width
+    path = lambda cc: smooth(cc, [(ex, top), (ex + ew, top + (bot - top) * 0.48), (ex + 16, bot), (ex - 16, bot),
+                                  (ex - ew, top + (bot - top) * 0.48)], tension=1.1)
+    paint_shape(c, path, rgrad(w * 0.4, h * 0.33, h * 0.62, hexc("#fffdf7"), hexc("#f7e9d2"), hexc("#e4cfae")), hexc("#a88c66"), 2.5)
+    fill(c, lambda cc: ellipse(cc, 31, 56, 3, 2), alpha(hexc("#c9ad86"), 0.8))
+    fill(c, lambda cc: ellipse(cc, 49, 40, 2, 2), alpha(hexc("#c9ad86"), 0.8))
+    gloss(c, w * 0.37, h * 0.28, 10, 15, 0.8, -0.3)
+    # the wiggle: two short arcs each side, as drawn round a thing that moves
+    for side in (-1, 1):
+        for k, (r, a) in enumerate(((ew + 6, 0.95), (ew + 11, 0.7))):
+            cx, cy = ex, top + (bot - top) * 0.5
+            a0, a1 = (-0.45, 0.45) if side > 0 else (math.pi - 0.45, math.pi + 0.45)
+            stroke(c, lambda cc: cc.arc(cx, cy, r, a0, a1), alpha(hexc("#8a6a44"), a), 2.6 - k * 0.6)
     save(cv, "egg.png", palette=True)
 
 

@@ -126,6 +126,14 @@ def plate():
     save(cv, "PA_Plate_bg_1.png", palette=True)
 
 
+# How far the guide's dots reach each way from its middle, their rims included. A cut
+# begins on the guide, so every dot must lie inside the piece it has to begin in: the
+# upright guides stand at 493 and 495, where a half shows from 415 (its box 405..635) and
+# the topped fruit from 386 up to its cut at 582; the shortest reach, 78 down to the
+# half's lowest point, less a margin, gives every guide the same length.
+GUIDE_REACH = 74
+
+
 def dotted_line():
     # The height is the width of the strip a stroke must stay in: 90 units is about a
     # fingertip on a phone, and the left and right half strips (239-329, 442-532) still
@@ -133,15 +141,18 @@ def dotted_line():
     w, h = 320, 90
     cv = Canvas(w, h)
     c = cv.ctx
+    x0, x1 = w / 2 - GUIDE_REACH, w / 2 + GUIDE_REACH
+    r = 8 + 1.5  # a dot and the outer half of its ring
     # a faint band shows the strip the finger may use; the dots show the cut itself
-    fill(c, lambda cc: rrect(cc, 2, h / 2 - 18, w - 4, 36, 18), (1, 1, 1, 0.22))
+    fill(c, lambda cc: rrect(cc, x0, h / 2 - 18, x1 - x0, 36, 18), (1, 1, 1, 0.22))
     # white dots in a dark ring, with a pink line between: the ring keeps them seen on
     # the pale flesh of a cut mango or orange as on the dark kiwi skin
-    n = 13
-    stroke(c, lambda cc: (cc.move_to(14, h / 2), cc.line_to(w - 14, h / 2)), hexc("#4a2c2a", 0.55), 5)
-    stroke(c, lambda cc: (cc.move_to(14, h / 2), cc.line_to(w - 14, h / 2)), hexc("#ff7a93", 0.9), 2.5)
+    n = 8
+    a, b = x0 + r, x1 - r
+    stroke(c, lambda cc: (cc.move_to(a, h / 2), cc.line_to(b, h / 2)), hexc("#4a2c2a", 0.55), 5)
+    stroke(c, lambda cc: (cc.move_to(a, h / 2), cc.line_to(b, h / 2)), hexc("#ff7a93", 0.9), 2.5)
     for i in range(n):
-        x = 14 + i * (w - 28) / (n - 1)
+        x = a + i * (b - a) / (n - 1)
         paint_shape(c, lambda cc: ellipse(cc, x, h / 2, 8, 8), hexc("#ffffff"), hexc("#4a2c2a"), 3)
         stroke(c, lambda cc: ellipse(cc, x, h / 2, 6.5, 6.5), hexc("#e0506c"), 2)
     save(cv, "DotedLine.png", palette=True)

@@ -18,7 +18,7 @@
 import math
 
 from style import (Canvas, FLAVOURS, PALETTES, hexc, lighten, darken, alpha, vgrad, rgrad, lgrad, fill, stroke,
-                   ellipse, rrect, smooth, polygon, paint_shape, gloss, star, rng, WHITE, save)
+                   ellipse, rrect, smooth, polygon, paint_shape, gloss, star, rng, WHITE, save, tappable)
 import desserts
 import streams
 
@@ -183,6 +183,7 @@ def jug(fl):
     stroke(c, lambda cc: ellipse(cc, 110, 38, 96, 8), hexc("#7fb8d8"), 3)
     for y in (120, 160, 200):
         stroke(c, lambda cc: (cc.move_to(170, y), cc.line_to(196, y)), alpha(hexc("#5f8fb0"), 0.7), 3)
+    tappable(cv)
     save(cv, "%s_4_container.png" % fl)
 
 

@@ -179,20 +179,35 @@ def spoon():
     # handle: from inside the cup's rim to under the grip
     hx0, hy0 = neck[0] - ux * 10, neck[1] - uy * 10
     hx1, hy1 = end[0] - ux * 40, end[1] - uy * 40
-    stroke(c, lambda cc: (cc.move_to(hx0, hy0), cc.line_to(hx1, hy1)), hexc("#6a7886"), 20)
-    stroke(c, lambda cc: (cc.move_to(hx0, hy0), cc.line_to(hx1, hy1)), hexc("#d7e0e8"), 14)
-    stroke(c, lambda cc: (cc.move_to(hx0 + 12 * ux, hy0 + 12 * uy - 3), cc.line_to(hx1, hy1 - 3)), alpha(WHITE, 0.85), 4)
+    # a thin metal shaft, so the two ends are what is seen: the grip to hold, the cup to fill
+    stroke(c, lambda cc: (cc.move_to(hx0, hy0), cc.line_to(hx1, hy1)), hexc("#6a7886"), 14)
+    stroke(c, lambda cc: (cc.move_to(hx0, hy0), cc.line_to(hx1, hy1)), hexc("#d7e0e8"), 9)
+    stroke(c, lambda cc: (cc.move_to(hx0 + 12 * ux, hy0 + 12 * uy - 2), cc.line_to(hx1, hy1 - 2)), alpha(WHITE, 0.85), 3)
     # a chunky coloured grip ending at the anchor, where the finger holds it: finger
     # grooves across it and a round knob with a hanging hole at its very end, so it reads
     # as the place to take the spoon; the knob stays inside the picture
     gx0, gy0 = end[0] - ux * 92, end[1] - uy * 92
     gx1, gy1 = end[0] - ux * 10, end[1] - uy * 10
+    # a warm glow round the grip, the hint's gold: this end is the one to touch
+    for k, wd in enumerate((46, 40, 35)):
+        stroke(c, lambda cc: (cc.move_to(gx0, gy0), cc.line_to(gx1, gy1)), (1.0, 0.78, 0.25, 0.22 + 0.08 * k), wd)
     stroke(c, lambda cc: (cc.move_to(gx0, gy0), cc.line_to(gx1, gy1)), hexc("#b83550"), 30)
     stroke(c, lambda cc: (cc.move_to(gx0, gy0), cc.line_to(gx1, gy1)), hexc("#ff7a93"), 25)
     stroke(c, lambda cc: (cc.move_to(gx0 + 4 * ux, gy0 - 6), cc.line_to(gx1 - 4 * ux, gy1 - 6)), alpha(WHITE, 0.6), 4)
     nx, ny = -uy, ux
-    for k in range(4):
-        t = 26 + k * 15
+    # a finger's pad on the grip where the finger goes, a fingerprint's whorl on it, and
+    # grooves between it and the shaft
+    px, py = end[0] - ux * 38, end[1] - uy * 38
+    c.save()
+    c.translate(px, py)
+    c.rotate(ang)
+    paint_shape(c, lambda cc: ellipse(cc, 0, 0, 17, 9.5), rgrad(-4, -3, 18, hexc("#ffe3ea"), hexc("#ffb3c2")), hexc("#b83550"), 1.5)
+    for r in (3.5, 6.5):
+        stroke(c, lambda cc: (cc.save(), cc.scale(1.6, 1), cc.arc(0, 0, r, math.pi * 0.15, math.pi * 1.85), cc.restore()),
+               hexc("#d45a74", 0.8), 1.4)
+    c.restore()
+    for k in range(2):
+        t = 64 + k * 15
         px, py = end[0] - ux * t, end[1] - uy * t
         stroke(c, lambda cc: (cc.move_to(px + nx * 11, py + ny * 11), cc.line_to(px - nx * 11, py - ny * 11)),
                hexc("#b83550", 0.8), 3)

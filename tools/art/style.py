@@ -266,6 +266,62 @@ def shade_inside(ctx, path, cx, cy, r, colour, strength=0.35):
     ctx.restore()
 
 
+TAP_GLOW = (1.0, 0.78, 0.25)  # the idle hint's gold: what glows can be tapped
+
+
+def _grown(src, w, h, r, steps=24):
+    """The picture's shape grown by `r` pixels all round, as an alpha mask."""
+    out = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
+    c = cairo.Context(out)
+    c.set_source_rgba(1, 1, 1, 1)
+    c.mask_surface(src, 0, 0)
+    for k in range(steps):
+        a = 2 * math.pi * k / steps
+        c.mask_surface(src, r * math.cos(a), r * math.sin(a))
+    return out
+
+
+def tappable(canvas, rim=3.0, glow=5.0):
+    """Marks a picture as a thing to tap, the same way on every one: a white sticker rim
+    round its shape and a soft golden glow outside the rim, the colour of the idle hint's
+    ring.  Things to drag never have it.  Drawn inside the picture: where the shape
+    touches an edge the rim is cut there."""
+    w, h = canvas.w, canvas.h
+    src = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
+    c = cairo.Context(src)
+    c.set_source_surface(canvas.surface, 0, 0)
+    c.paint()
+    # only the solid body counts: faint edges and shadows would grow into a blur
+    solid = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
+    sc = cairo.Context(solid)
+    sc.set_source_surface(src, 0, 0)
+    sc.paint()
+    solid.flush()
+    data = solid.get_data()
+    stride = solid.get_stride()
+    for y in range(h):
+        row = y * stride
+        for x in range(w):
+            i = row + x * 4
+            v = 255 if data[i + 3] >= 96 else 0
+            data[i] = data[i + 1] = data[i + 2] = data[i + 3] = v
+    solid.mark_dirty()
+    out = canvas.ctx
+    out.save()
+    out.set_operator(cairo.OPERATOR_CLEAR)
+    out.paint()
+    out.set_operator(cairo.OPERATOR_OVER)
+    steps = 4
+    for k in range(steps, 0, -1):
+        out.set_source_rgba(*TAP_GLOW, 0.28)
+        out.mask_surface(_grown(solid, w, h, rim + glow * k / steps), 0, 0)
+    out.set_source_rgba(1, 1, 1, 1)
+    out.mask_surface(_grown(solid, w, h, rim), 0, 0)
+    out.set_source_surface(src, 0, 0)
+    out.paint()
+    out.restore()
+
+
 def drop_shadow(ctx, cx, cy, rx, ry, strength=0.25):
     ctx.save()
     ctx.translate(cx, cy)

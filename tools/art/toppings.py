@@ -10,7 +10,7 @@ thumbnail) stand 155 apart without touching.
 import math
 
 from style import (Canvas, hexc, lighten, darken, alpha, vgrad, rgrad, fill, stroke, ellipse, rrect, smooth, polygon,
-                   star, heart, paint_shape, gloss, rng, WHITE, save)
+                   star, heart, paint_shape, gloss, rng, WHITE, save, tappable)
 import fruit
 
 CHOC = hexc("#6b3e22")
@@ -212,6 +212,7 @@ def thumbnail(name, draw, k, colour):
     draw(c, k, 1.2)
     c.restore()
     gloss(c, w * 0.4, 16, w * 0.3, 5, 0.6)
+    tappable(cv, rim=2.0, glow=2.0)
     save(cv, name, palette=True)
 
 
