@@ -29,6 +29,7 @@ inline constexpr const char* kTopping = "sfx/topping.mp3";
 inline constexpr const char* kBite = "sfx/bite.mp3";
 inline constexpr const char* kSparkle = "sfx/sparkle.mp3";
 inline constexpr const char* kShutter = "sfx/shutter.mp3";
+inline constexpr const char* kNotKept = "sfx/not_kept.mp3";  // a picture handed to the host was not kept
 inline constexpr const char* kJingle = "sfx/jingle.mp3";  // a step is done: its next button appears
 inline constexpr const char* kTitleWiggle = "sfx/title_wiggle.mp3";
 
@@ -36,6 +37,7 @@ inline constexpr const char* kAll[] = {
     kCut,         kSwap,      kJuicerPress, kJuice,     kPourCream, kPourJuice, kSugar,       kPourMilk,
     kPourVanilla, kEggCrack,  kStoveOn,     kWhiskLoop, kMouldFill, kTick,      kFreezerDone, kBowlChange,
     kScoop,       kScoopDrop, kTopping,     kBite,      kSparkle,   kShutter,   kJingle,      kTitleWiggle,
+    kNotKept,
 };
 
 // Plays one of the above once, as every action sound plays: plainly, over the music.

@@ -14,4 +14,13 @@ class DemoClass {
   static void saveImage();
   // Host method "shareImage", on the same picture.
   static void share();
+
+  // A Java host's word on the keepsake it was last handed and has not yet spoken
+  // of (calls are answered in the order they were made): whether it kept it (a
+  // picture saved into the gallery, a copy made to share). Safe on any thread: the
+  // host's copy runs on a thread of its own.
+  static void keptByHost(bool kept);
+  // Drops the calls still waiting for a word (a game that ends, or starts afresh):
+  // they are reported not kept, and a late word is only logged.
+  static void forgetWaitingHosts();
 };

@@ -61,6 +61,10 @@ class Node : public Ref {
   // --- look ------------------------------------------------------------------
   void setVisible(bool v) { visible_ = v; }
   bool isVisible() const { return visible_; }
+  // Drawn on the screen, never into a render target: the answers the game gives
+  // (a flash, a hint) are no part of any picture taken of it.
+  void setKeptOutOfPictures(bool out) { outOfPictures_ = out; }
+  bool isKeptOutOfPictures() const { return outOfPictures_; }
   // Opacity and colour belong to this node alone: children keep their own.
   virtual void setOpacity(uint8_t o) { opacity_ = o; }
   uint8_t getOpacity() const { return opacity_; }
@@ -165,6 +169,7 @@ class Node : public Ref {
   float scaleX_ = 1, scaleY_ = 1;
   float rotation_ = 0;
   bool visible_ = true;
+  bool outOfPictures_ = false;
   uint8_t opacity_ = 255;
   Color3B color_;
   int tag_ = -1;

@@ -44,7 +44,10 @@ void RenderTarget::waitForWrites() {
 
 void RenderTarget::begin() {
   waitForWrites();
-  if (!drawing_) drawing_ = new Compositor(texture_);
+  if (!drawing_) {
+    drawing_ = new Compositor(texture_);
+    drawing_->setDrawsPicture(true);
+  }
 }
 
 void RenderTarget::beginWithClear(Color4B c) {
@@ -61,6 +64,7 @@ void RenderTarget::render(Node* node) {
   }
   // Drawing outside begin/end still draws, as one begin-draw-end.
   Compositor once(texture_);
+  once.setDrawsPicture(true);
   node->visit(once, Affine::identity());
 }
 
@@ -120,7 +124,8 @@ std::shared_ptr<const SaveResult> RenderTarget::saveToFile(const std::string& ba
   return result;
 }
 
-std::shared_ptr<const SaveResult> RenderTarget::takeSaveResult(const std::string& bareName) {
+namespace {
+std::shared_ptr<SaveResult> takeAsked(const std::string& bareName) {
   auto found = latestSaves().find(bareName);
   if (found == latestSaves().end()) return nullptr;
   AskedSave asked = std::move(found->second);
@@ -128,11 +133,32 @@ std::shared_ptr<const SaveResult> RenderTarget::takeSaveResult(const std::string
   // One asked for in an earlier frame belongs to some other moment of the game.
   return asked.frame == Engine::get().frames() ? asked.result : nullptr;
 }
+}  // namespace
+
+std::shared_ptr<const SaveResult> RenderTarget::takeSaveResult(const std::string& bareName) {
+  return takeAsked(bareName);
+}
+
+struct KeepReport::Guard {
+  std::shared_ptr<SaveResult> result;
+  ~Guard() {
+    if (result) result->reportKept(false);  // ignored once an outcome was given
+  }
+};
+
+KeepReport::KeepReport(std::shared_ptr<SaveResult> result) : guard_(std::make_shared<Guard>()) {
+  if (result) result->awaitKeeping();
+  guard_->result = std::move(result);
+}
+
+void KeepReport::operator()(bool kept) const {
+  if (guard_->result) guard_->result->reportKept(kept);
+}
 
 namespace {
 
-void afterWrite(std::string name, const char* role, const char* instead, std::shared_ptr<const SaveResult> result,
-                std::function<void()> then) {
+void afterWrite(std::string name, const char* role, const char* instead, std::shared_ptr<SaveResult> result,
+                std::function<void(KeepReport)> then) {
   Engine::get().runAfterDraw(
       [name = std::move(name), role, instead, result = std::move(result), then = std::move(then)] {
         switch (result->state()) {
@@ -141,9 +167,10 @@ void afterWrite(std::string name, const char* role, const char* instead, std::sh
             return;
           case SaveResult::State::Failed:
             log("the %s %s could not be written; %s", role, name.c_str(), instead);
+            result->reportKept(false);
             return;
           case SaveResult::State::Written:
-            then();
+            then(KeepReport(result));
             return;
         }
       });
@@ -152,12 +179,14 @@ void afterWrite(std::string name, const char* role, const char* instead, std::sh
 }  // namespace
 
 void RenderTarget::whenSaved(const std::string& bareName, const char* role, const char* instead,
-                             std::function<void()> then) {
-  auto result = takeSaveResult(bareName);
+                             std::function<void(KeepReport)> then) {
+  auto result = takeAsked(bareName);
   if (!result) {
     log("no %s %s was drawn for this call; %s", role, bareName.c_str(), instead);
     return;
   }
+  // Taken to be kept: whoever watches the outcome waits for the caller's.
+  result->awaitKeeping();
   afterWrite(bareName, role, instead, std::move(result), std::move(then));
 }
 

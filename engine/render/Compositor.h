@@ -30,6 +30,10 @@ class Compositor {
   explicit Compositor(Texture* target);
 
   Texture* target() const { return target_; }
+  // Drawing a picture of the game (a render target) rather than the screen: nodes
+  // kept out of pictures are left out.
+  void setDrawsPicture(bool on) { drawsPicture_ = on; }
+  bool drawsPicture() const { return drawsPicture_; }
   void clear(Color4B c = {0, 0, 0, 0});
 
   // Draws `root` and everything under it; `parentWorld` places root's parent.
@@ -78,6 +82,7 @@ class Compositor {
   std::vector<Rect> clips_;
   std::vector<RowSpan> spans_;
   bool recording_ = false;
+  bool drawsPicture_ = false;
   std::vector<Item> items_;
 };
 

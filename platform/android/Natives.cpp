@@ -2,7 +2,9 @@
 // engine and registers the natives of the activity class. The game is
 // single-threaded, so the thread that starts it is the game's thread, and a
 // native called on any other thread is refused with one log line: obeying it
-// would race the frame that is running.
+// would race the frame that is running. The one exception is nativeKept, the
+// host's word on a keepsake it copied on a thread of its own: it only leaves a
+// note for the game's next frame.
 #include <jni.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "app/GameState.h"
+#include "host/DemoClass.h"
 #include "engine/system/Jni.h"
 #include "engine/system/Log.h"
 #include "platform/android/NativeGame.h"
@@ -65,6 +68,7 @@ jboolean nativeStart(JNIEnv* env, jclass, jstring assets, jstring writable, jint
     engine::log("android: nativeStart while the game runs; ignored");
     return JNI_FALSE;
   }
+  DemoClass::forgetWaitingHosts();
   if (NativeGame::get().start(stringFrom(env, assets), stringFrom(env, writable), width, height)) return JNI_TRUE;
   gGameThread.store(std::thread::id{});
   return JNI_FALSE;
@@ -125,6 +129,7 @@ void nativeResume(JNIEnv*, jclass) {
 void nativeStop(JNIEnv*, jclass) {
   if (!onGameThread("nativeStop")) return;
   NativeGame::get().stop();
+  DemoClass::forgetWaitingHosts();
   gGameThread.store(std::thread::id{});
 }
 
@@ -139,6 +144,11 @@ jboolean nativeReadPixels(JNIEnv* env, jclass, jobject buffer) {
     return JNI_FALSE;
   }
   return JNI_TRUE;
+}
+
+// Whether saveImage or shareImage kept the keepsake it was handed; any thread.
+void nativeKept(JNIEnv*, jclass, jboolean kept) {
+  DemoClass::keptByHost(kept == JNI_TRUE);
 }
 
 template <class F>
@@ -173,6 +183,7 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
       native("nativeResume", "()V", nativeResume),
       native("nativeStop", "()V", nativeStop),
       native("nativeReadPixels", "(Ljava/nio/ByteBuffer;)Z", nativeReadPixels),
+      native("nativeKept", "(Z)V", nativeKept),
   };
   jint registered = env->RegisterNatives(activity, methods, sizeof methods / sizeof methods[0]);
   env->DeleteLocalRef(activity);

@@ -186,16 +186,19 @@ std::string reportCopy(const KeepsakeCopy& copy) {
 // that an older keepsake left in the folder is never passed off as this one.
 // The copy (a read, a write, an fsync and a rename: milliseconds) runs off the
 // frame's thread where frames keep real time; the viewer opens once it is done.
+// The game hears back whether the copy was made: that, not the keepsake's own
+// write, is what the player is told was kept.
 void saveOrShare(bool share) {
-  engine::RenderTarget::whenSaved(kKeepsake, "keepsake picture", "nothing saved", [share] {
+  engine::RenderTarget::whenSaved(kKeepsake, "keepsake picture", "nothing saved", [share](engine::KeepReport kept) {
     auto copy = std::make_shared<KeepsakeCopy>();
     engine::runOffFrame(
         [copy] {
           *copy = copyKeepsake();
           return !copy->target.empty();
         },
-        [copy, share](bool saved) {
+        [copy, share, kept](bool saved) {
           reportCopy(*copy);
+          kept(saved);
           if (share && saved) openPicture(copy->target);
         });
   });

@@ -14,30 +14,35 @@
 #include "engine/system/Log.h"
 
 extern "C" {
-// page/library.js: share = 0 downloads, 1 shares where the browser can.
-void glacette_host_keep(const char* bytes, int length, int share);
+// page/library.js: share = 0 downloads, 1 shares where the browser can. Nonzero
+// when the browser took the picture (a download or a share sheet started).
+int glacette_host_keep(const char* bytes, int length, int share);
 }
 
 namespace {
 
 constexpr const char* kKeepsake = "Image_Save.png";
 
-void keep(bool share) {
+bool keep(bool share) {
   const std::string path = engine::Files::get().writablePath() + kKeepsake;
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.empty()) {
     engine::log("no keepsake picture at %s to %s", path.c_str(), share ? "share" : "save");
-    return;
+    return false;
   }
-  glacette_host_keep(bytes.data(), static_cast<int>(bytes.size()), share ? 1 : 0);
+  if (glacette_host_keep(bytes.data(), static_cast<int>(bytes.size()), share ? 1 : 0)) return true;
+  engine::log("the browser did not take the keepsake picture to %s", share ? "share" : "save");
+  return false;
 }
 
 // The game asks for the picture just before the host call, and it is written once
 // this frame is drawn: the page takes it when that write has succeeded, so an
-// older keepsake is never handed out as this one.
+// older keepsake is never handed out as this one. The game hears back whether the
+// browser took it.
 void handOver(bool share) {
-  engine::RenderTarget::whenSaved(kKeepsake, "keepsake picture", share ? "nothing to share" : "nothing to save", [share] { keep(share); });
+  engine::RenderTarget::whenSaved(kKeepsake, "keepsake picture", share ? "nothing to share" : "nothing to save",
+                                  [share](engine::KeepReport kept) { kept(keep(share)); });
 }
 
 }  // namespace

@@ -24,8 +24,15 @@ mergeInto(LibraryManager.library, {
     if (Module['onShot']) Module['onShot'](UTF8ToString(name));
   },
 
+  // 1 when the page took the picture (its download or share sheet started), else 0.
   glacette_host_keep: function(ptr, length, share) {
     var bytes = HEAPU8.slice(ptr, ptr + length);
-    if (Module['keepPicture']) Module['keepPicture'](bytes, !!share);
+    if (!Module['keepPicture']) return 0;
+    try {
+      return Module['keepPicture'](bytes, !!share) === false ? 0 : 1;
+    } catch (e) {
+      console.warn('the keepsake was not kept: ' + e);
+      return 0;
+    }
   },
 });

@@ -94,6 +94,8 @@ StepHint* StepHint::attach(Node* step, Finder finder) {
   StepHint* hint = createNode<StepHint>();
   if (!hint) return nullptr;
   hint->finder_ = std::move(finder);
+  // It shows the child what to do; a picture of the dessert never shows it.
+  hint->setKeptOutOfPictures(true);
   step->addChild(hint, kHintZ);
   return hint;
 }

@@ -115,9 +115,10 @@ void PlayArea_8::handOver(Sprite* button, void (*hostCall)()) {
   setToucheOff(kInputBackAfterHandOver);
   clickPhoto();
   buttonClickAction(button);
-  // The host reads the keepsake by name; the engine writes it when this frame is drawn.
+  // The host reads the keepsake by name; the engine writes it when this frame is drawn,
+  // and the host says then whether it kept it.
   hostCall();
-  flashWhenWritten(this, keepsakeWrite_);
+  answerKeeping(this, button, keepsakeWrite_);
 }
 
 void PlayArea_8::clickPhoto() {

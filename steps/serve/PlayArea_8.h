@@ -46,6 +46,6 @@ class PlayArea_8 : public StepFrame {
   void bite(engine::Vec2 p);
   // Mail and save: input back in 1 s, keepsake written, pulse, then the host call.
   void handOver(engine::Sprite* button, void (*hostCall)());
-  // The latest keepsake write, so that its flash shows once it is known to be written.
+  // The latest keepsake write, whose answer (a flash, or a shake) follows the host's outcome.
   std::shared_ptr<const engine::SaveResult> keepsakeWrite_;
 };

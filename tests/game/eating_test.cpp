@@ -3,16 +3,21 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GameState.h"
 #include "engine/render/Png.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Workers.h"
 #include "engine/system/Files.h"
+#include "engine/system/Jni.h"
 #include "steps/frame/PictureCapture.h"
 #include "steps/serve/PlayArea_8.h"
 #include "support/GameFixture.h"
@@ -353,6 +358,99 @@ TEST_F(Eating, AWrittenKeepsakeFlashesAndAFailedOneShowsNothingNew) {
     EXPECT_EQ(changed(still, drawnFrame()), 0) << "frame " << i << " after a failed write";
   }
   EXPECT_EQ(count("sound effect sfx/shutter.mp3"), 1) << "and no sound";
+}
+
+// Mail or save pressed again while the flash of the one before still shines: the
+// new keepsake is the screen, not the screen washed white.
+TEST_F(Eating, AFlashStillShiningIsNotInTheNextKeepsake) {
+  writeStepSevenPicture();
+  open();
+  tap(kSave.x, kSave.y);
+  advance(1.0 / 60);
+  PixelData before = keepsake();
+  ASSERT_EQ(before.width, 768);
+  advance(1.0 / 60);
+  advance(2.0 / 60);  // at its brightest
+  ASSERT_EQ(count("sound effect sfx/shutter.mp3"), 1);
+  tap(kMail.x, kMail.y);  // the other button is idle: a press
+  ASSERT_EQ(count("host shareImage"), 1);
+  advance(1.0 / 60);
+  PixelData after = keepsake();
+  ASSERT_EQ(after.width, 768);
+  long differing = 0;
+  for (size_t i = 0; i < after.pixels.size(); ++i) differing += after.pixels[i] != before.pixels[i];
+  EXPECT_EQ(differing, 0) << "nothing changed on the screen between the two but the flash";
+}
+
+// What the player is told follows what the host did with the picture, not the
+// keepsake's own write: a save that kept nothing never flashes or clicks, the
+// button shakes instead, with a soft sound, and ends where it was.
+TEST_F(Eating, ASaveThatKeptNothingShakesTheButtonInsteadOfFlashing) {
+  auto fullPictures = [this](std::function<void()> step) {
+    // The keepsake itself is written; only the copy into Pictures meets a full
+    // disk (a file size limit, as a full disk refuses every byte).
+    engine::finishOffFrameWork(true);
+    ASSERT_TRUE(fs::exists(savedPicturePath(kKeepsakePicture)));
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    step();
+    engine::finishOffFrameWork(true);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+  };
+  struct Case {
+    const char* name;
+    bool realTime;  // the copy is made beside the frames, after the keepsake's write
+    std::function<void()> prepare;
+  };
+  const Case cases[] = {
+      {"a full Pictures folder", true, [] {}},
+      {"a Pictures folder that cannot be made", false,
+       [this] {
+         std::ofstream(writable / "file") << "not a folder";
+         DesktopHost::setPicturesFolder((writable / "file" / "Pictures").string());
+       }},
+      {"no host to take it", false, [] { engine::jni::unregisterHostClass(AppActivityClassName); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeStepSevenPicture();
+    DesktopHost::setPicturesFolder((writable / "Pictures").string());
+    DesktopHost::install();
+    c.prepare();
+    open();
+    advance(kPulse);
+    traceLines.clear();
+    const std::vector<uint32_t> still = drawnFrame();
+    engine::setOffFrameWorkInBackground(c.realTime);
+    tap(kSave.x, kSave.y);
+    advance(1.0 / 60);  // drawn, and the keepsake written
+    if (c.realTime) fullPictures([] { advance(1.0 / 60); });
+    engine::setOffFrameWorkInBackground(false);
+    float widest = 0;
+    for (int i = 0; i < 30; ++i) {
+      advance(1.0 / 60);
+      widest = std::max(widest, std::abs(step->saveButton->getPositionX() - kSave.x));
+      std::vector<uint32_t> frame = drawnFrame();
+      int changed = 0;
+      for (int y = 200; y < 780; ++y)
+        for (int x = 0; x < 768; ++x) changed += frame[(1023 - y) * 768 + x] != still[(1023 - y) * 768 + x];
+      ASSERT_EQ(changed, 0) << "no flash, frame " << i;
+    }
+    EXPECT_EQ(count("sound effect sfx/shutter.mp3"), 0);
+    EXPECT_EQ(count("sound effect sfx/not_kept.mp3"), 1);
+    EXPECT_GT(widest, 5) << "the button shook";
+    EXPECT_NEAR(step->saveButton->getPositionX(), kSave.x, 0.01) << "and stands where it was";
+    EXPECT_EQ(step->saveButton->getPositionY(), kSave.y);
+    EXPECT_EQ(step->saveButton->getNumberOfRunningActions(), 0);
+    EXPECT_TRUE(savedPictures().empty());
+    std::error_code ec;
+    fs::remove_all(writable, ec);
+  }
 }
 
 TEST_F(Eating, HomeAsksForTheInterstitialAtOnceAndCrossFadesToTheTitle) {

@@ -99,6 +99,8 @@ class JavaHostTest : public testing_support::FolderTest {
     ASSERT_NE(vm, nullptr) << "cannot start a Java VM with class path " << GLACETTE_JAVA_CLASSES;
     ASSERT_EQ(vm->GetEnv(reinterpret_cast<void**>(&env_), JNI_VERSION_1_8), JNI_OK);
     engine::jni::setJavaVM(vm);
+    // The counting hosts never say whether they kept a keepsake: no call of an earlier test waits.
+    DemoClass::forgetWaitingHosts();
     for (auto [cls, field] : {std::pair{kCounting, "interstitials"},
                               {kCounting, "saves"},
                               {kCounting, "shares"},
@@ -114,10 +116,10 @@ class JavaHostTest : public testing_support::FolderTest {
   }
 
   // The keepsake as the game asks for it just before a save or share: written when the frame is drawn.
-  static void drawKeepsake() {
+  static std::shared_ptr<const engine::SaveResult> drawKeepsake() {
     auto* canvas = engine::RenderTarget::create(4, 4);
     canvas->clear({0, 0, 255, 255});
-    canvas->saveToFile("Image_Save.png");
+    return canvas->saveToFile("Image_Save.png");
   }
 
   int count(const char* cls, const char* field) { return access(cls, field, nullptr); }
@@ -258,6 +260,37 @@ TEST_F(JavaHostTest, SaveAndShareWithoutThisCallsKeepsakeCallNothing) {
   EXPECT_EQ(hostCalls(traceLines), 0u);
 }
 
+// A Java host copies the keepsake on a thread of its own and says afterwards
+// whether it kept it; each word goes to the call it answers, oldest first.
+TEST_F(JavaHostTest, TheHostsWordOnEachKeepsakeReachesTheCallItAnswers) {
+  using Kept = engine::SaveResult::Kept;
+  AppActivityClassName = kCounting;
+  auto saved = drawKeepsake();
+  DemoClass::saveImage();
+  advance(1.0 / 60);
+  auto shared = drawKeepsake();
+  DemoClass::share();
+  advance(1.0 / 60);
+  ASSERT_EQ(counts(), (std::vector<int>{0, 1, 1}));
+  EXPECT_EQ(saved->kept(), Kept::Waiting);
+  EXPECT_EQ(shared->kept(), Kept::Waiting);
+  std::thread([] { DemoClass::keptByHost(false); }).join();
+  EXPECT_EQ(saved->kept(), Kept::NotKept);
+  EXPECT_EQ(shared->kept(), Kept::Waiting);
+  std::thread([] { DemoClass::keptByHost(true); }).join();
+  EXPECT_EQ(shared->kept(), Kept::Kept);
+  EXPECT_TRUE(logLines.empty()) << logLines.front();
+  DemoClass::keptByHost(true);
+  EXPECT_EQ(linesWith(logLines, "never handed"), 1u) << "a word for no call is only logged";
+
+  // A host without the method cannot keep anything: no word is waited for.
+  AppActivityClassName = kWithoutSave;
+  auto unsaved = drawKeepsake();
+  DemoClass::saveImage();
+  advance(1.0 / 60);
+  EXPECT_EQ(unsaved->kept(), Kept::NotKept);
+}
+
 TEST_F(JavaHostTest, AThreadNotYetKnownToTheVmIsAttached) {
   AppActivityClassName = kCounting;
   std::thread other([] { DemoClass::Show_Intertitial_Ad(); });
@@ -347,10 +380,10 @@ class DesktopHostTest : public EngineTest {
   }
 
   // The keepsake as the game makes it: drawn, and saved when the frame is drawn.
-  void drawKeepsake(engine::Color4B colour) {
+  std::shared_ptr<const engine::SaveResult> drawKeepsake(engine::Color4B colour) {
     auto* canvas = engine::RenderTarget::create(4, 4);
     canvas->clear(colour);
-    canvas->saveToFile("Image_Save.png");
+    return canvas->saveToFile("Image_Save.png");
   }
   static uint32_t colourOf(const fs::path& picture) {
     engine::PixelData read;
@@ -450,6 +483,33 @@ TEST_F(DesktopHostTest, AnOldKeepsakeIsNeverSavedAsNew) {
   EXPECT_TRUE(saved().empty());
   EXPECT_FALSE(fs::exists(root_ / "args"));
   EXPECT_EQ(colourOf(root_ / "data" / "Image_Save.png"), 0xFF0000FFu) << "the old keepsake is whole";
+}
+
+// The game is told what the copy into Pictures did, not what the keepsake's own write did.
+TEST_F(DesktopHostTest, TheGameHearsWhetherTheCopyWasMade) {
+  using Kept = engine::SaveResult::Kept;
+  runScene();
+  std::ofstream(root_ / "file") << "not a folder";
+  const struct {
+    const char* name;
+    fs::path pictures;
+    Kept expected;
+  } cases[] = {
+      {"copied", pictures_, Kept::Kept},
+      {"no Pictures folder can be made", root_ / "file" / "Pictures", Kept::NotKept},
+  };
+  for (const auto& c : cases) {
+    for (auto operation : {DemoClass::saveImage, DemoClass::share}) {
+      SCOPED_TRACE(c.name);
+      DesktopHost::setPicturesFolder(c.pictures.string());
+      auto result = drawKeepsake({0, 0, 255, 255});
+      operation();
+      EXPECT_EQ(result->kept(), Kept::Waiting);
+      advance(1.0 / 60);
+      EXPECT_EQ(result->state(), engine::SaveResult::State::Written);
+      EXPECT_EQ(result->kept(), c.expected);
+    }
+  }
 }
 
 TEST_F(DesktopHostTest, WithoutAKeepsakeNothingIsSavedOrOpened) {

@@ -350,6 +350,15 @@ def shutter(rng):
     return mix(out, glide(900, 500, 0.05, 0.015, 0.2), 0.07)
 
 
+def not_kept(rng):
+    """A picture was not kept: a soft, low "uh-uh", two round notes falling."""
+    out = silence(0.5)
+    for at, f0, f1, seconds in ((0.0, 392, 370, 0.16), (0.17, 311, 277, 0.24)):
+        tone = glide(f0, f1, seconds, seconds / 2, 0.5, ((1, 1.0), (2, 0.12)))
+        mix(out, envelope(tone, 0.02, 0.06), at)
+    return out
+
+
 def jingle(rng):
     """A step is done: a short happy music-box run in the tune's key."""
     out = silence(1.3)
@@ -400,7 +409,7 @@ EFFECTS = {
     f.__name__: f
     for f in (cut, swap, juicer_press, juice, pour_cream, pour_juice, sugar, pour_milk, pour_vanilla, egg_crack,
               stove_on, whisk_loop, mould_fill, tick, freezer_done, bowl_change, scoop, scoop_drop, topping, bite,
-              sparkle, shutter, jingle, title_wiggle)
+              sparkle, shutter, not_kept, jingle, title_wiggle)
 }
 
 

@@ -26,6 +26,8 @@ public final class AppActivity {
   public static native void nativeResume();
   public static native void nativeStop();
   public static native boolean nativeReadPixels(ByteBuffer into);
+  // Whether the host kept the keepsake saveImage or shareImage was handed; any thread.
+  public static native void nativeKept(boolean kept);
 
   public static void displayInterstitial() { host.called("displayInterstitial"); }
   public static void saveImage() { host.called("saveImage"); }

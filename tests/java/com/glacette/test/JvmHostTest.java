@@ -139,7 +139,17 @@ public final class JvmHostTest {
   void hostCalled(String method) {
     hostCalls.add(new BigDecimal(clock).setScale(3, RoundingMode.HALF_EVEN) + " host " + method);
     check(Thread.currentThread() == gameThread, method + " ran on thread " + Thread.currentThread().getName());
-    if (method.equals("saveImage") || method.equals("shareImage")) checkKeepsake(method);
+    if (method.equals("saveImage") || method.equals("shareImage")) {
+      checkKeepsake(method);
+      // As the activity's copy does, the answer comes from a thread of the host's own.
+      Thread copier = new Thread(() -> AppActivity.nativeKept(true), "pictures");
+      copier.start();
+      try {
+        copier.join();
+      } catch (InterruptedException e) {
+        fail(method + ": interrupted while its copy reported");
+      }
+    }
   }
 
   // The host copies the picture the moment it is called, so it must be this

@@ -61,6 +61,9 @@ public final class AppActivity extends Activity {
   static native void nativeResume();
   static native void nativeStop();
   static native boolean nativeReadPixels(ByteBuffer into);
+  // The host's word on each keepsake it is handed, in order: whether it kept it.
+  // The only native that any thread may call.
+  static native void nativeKept(boolean kept);
 
   // --- the activity ---------------------------------------------------------------
 
@@ -143,11 +146,15 @@ public final class AppActivity extends Activity {
   public static void saveImage() {
     AppActivity activity = current;
     byte[] png = readKeepsake(activity);
-    if (png == null) return;
+    if (png == null) {
+      nativeKept(false);
+      return;
+    }
     String name = KeepsakeName.at(LocalDateTime.now());
     ContentResolver resolver = activity.getContentResolver();
     pictures.execute(() -> {
       boolean saved = saveToPictures(resolver, name, png);
+      nativeKept(saved);
       activity.runOnUiThread(() -> {
         if (saved) Toast.makeText(activity, R.string.saved, Toast.LENGTH_SHORT).show();
       });
@@ -158,10 +165,15 @@ public final class AppActivity extends Activity {
   public static void shareImage() {
     AppActivity activity = current;
     byte[] png = readKeepsake(activity);
-    if (png == null) return;
+    if (png == null) {
+      nativeKept(false);
+      return;
+    }
     File shared = new File(new File(activity.getCacheDir(), "shared"), KeepsakeName.at(LocalDateTime.now()));
     pictures.execute(() -> {
-      if (!writeFile(shared, png)) return;
+      boolean copied = writeFile(shared, png);
+      nativeKept(copied);
+      if (!copied) return;
       activity.runOnUiThread(() -> activity.askGrownUp(() -> activity.share(shared)));
     });
   }
