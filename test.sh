@@ -16,6 +16,11 @@ fi
 cmake -S . -B "build/$mode" "${flags[@]}" >/dev/null
 cmake --build "build/$mode" -j"$(nproc)"
 ctest --test-dir "build/$mode" --output-on-failure -j"$(nproc)"
+# The Debian package, checked by lintian and played on a clean Debian root (once:
+# a sanitized program is no program to ship).
+if [[ $mode == release ]]; then
+  tests/package/test.sh "build/$mode"
+fi
 # The same game compiled for the browser, played in a real one (once: it runs no sanitizer).
 if [[ $mode == release ]]; then
   tools/web/test.sh "build/$mode/glacette"

@@ -18,6 +18,7 @@ test_packages=(
   fonts-dejavu-core
   xvfb xauth python3
   clang libclang-rt-14-dev
+  desktop-file-utils appstream lintian mmdebstrap dex xdotool
 )
 # Emscripten builds the page; the libraries it links are built from Debian's
 # sources by tools/web/build-deps.sh (dpkg-dev unpacks them); brotli packs the page.

@@ -1,5 +1,6 @@
 // The desktop program: a window where there is a display, or a headless run on
 // a virtual clock that plays a script of input (see engine/app/Script.h).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "AssetFolder.h"
 #include "DemoScript.h"
 #include "DesktopHost.h"
 #include "app/AppShell.h"
@@ -38,7 +40,7 @@ struct Options {
   bool muteVoice = false;
   std::string script;
   std::string shots;
-  std::string assets = GLACETTE_DEFAULT_ASSETS;
+  std::string assets;  // "": found beside the program, or in the build tree
   std::string writable;
   std::string frameTimes;
   long seed = -1;
@@ -49,7 +51,7 @@ void usage(FILE* to) {
   std::fputs(
       "usage: glacette [--headless] [--demo] [--script FILE] [--shots DIR] [--trace] [--sound]\n"
       "                [--mute-voice] [--assets DIR] [--writable DIR] [--seed N] [--frame-times FILE]\n"
-      "                [--quit-after-frames N]\n"
+      "                [--quit-after-frames N] [--version] [--help]\n"
       "  --headless      run without a window, on a virtual clock (also when there is no display)\n"
       "  --demo          play the built-in demo script headless, with a screenshot of every screen\n"
       "  --script FILE   play a script of timed input (headless)\n"
@@ -57,16 +59,20 @@ void usage(FILE* to) {
       "  --sound         play sound in a headless run too (the window always does)\n"
       "  --mute-voice    do not speak the banners (sound effects and music stay)\n"
       "  --trace         print one line per scene change, host call, sound, file and log line\n"
-      "  --assets DIR    where the game's images, sounds and fonts are\n"
+      "  --assets DIR    where the game's images, sounds and fonts are (otherwise: installed\n"
+      "                  beside the program, in ../share/glacette, or the build tree's)\n"
       "  --writable DIR  where the game writes its pictures (--demo: writable/ in the shots folder)\n"
       "  --seed N        seed the random numbers, for repeatable runs\n"
       "  --frame-times FILE  write what each frame cost as CSV (tools/frame_report.py reads it);\n"
       "                  a headless run then draws every frame and runs in real time\n"
-      "  --quit-after-frames N  end cleanly after N frames have been shown\n",
+      "  --quit-after-frames N  end cleanly after N frames have been shown\n"
+      "  --version       print the version and end\n",
       to);
 }
 
-bool parse(int argc, char** argv, Options& o) {
+// What is wrong with a command line, as one line for the terminal; "" when it is fine.
+// `--help` and `--version` answer at once and end the program.
+std::string parse(int argc, char** argv, Options& o) {
   const std::pair<const char*, bool*> switches[] = {{"--headless", &o.headless},
                                                     {"--demo", &o.demo},
                                                     {"--trace", &o.trace},
@@ -75,6 +81,7 @@ bool parse(int argc, char** argv, Options& o) {
   const std::pair<const char*, std::string*> values[] = {
       {"--script", &o.script}, {"--shots", &o.shots}, {"--assets", &o.assets}, {"--writable", &o.writable},
       {"--frame-times", &o.frameTimes}};
+  const std::pair<const char*, long*> numbers[] = {{"--seed", &o.seed}, {"--quit-after-frames", &o.quitAfterFrames}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     bool known = false;
@@ -82,26 +89,35 @@ bool parse(int argc, char** argv, Options& o) {
       if (a == name) *on = known = true;
     for (auto& [name, out] : values)
       if (a == name) {
-        if (i + 1 >= argc) return false;
+        if (i + 1 >= argc) return a + " needs a value after it";
         *out = argv[++i];
         known = true;
       }
+    for (auto& [name, out] : numbers)
+      if (a == name) {
+        if (i + 1 >= argc) return a + " needs a whole number after it (0 to 4294967295)";
+        const std::string v = argv[++i];
+        char* end = nullptr;
+        errno = 0;
+        unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+        // strtoull takes "-1" as a huge number; a seed wider than 32 bits would repeat another.
+        if (v.empty() || v[0] < '0' || v[0] > '9' || *end || errno == ERANGE || n > 4294967295ull)
+          return a + " takes a whole number from 0 to 4294967295, not '" + engine::printable(v) + "'";
+        *out = static_cast<long>(n);
+        known = true;
+      }
     if (known) continue;
-    if (a == "--seed" || a == "--quit-after-frames") {
-      if (i + 1 >= argc) return false;
-      char* end = nullptr;
-      long v = std::strtol(argv[++i], &end, 10);
-      if (!end || *end || end == argv[i] || v < 0) return false;
-      (a == "--seed" ? o.seed : o.quitAfterFrames) = v;
-    } else if (a == "--help" || a == "-h") {
+    if (a == "--help" || a == "-h") {
       usage(stdout);
       std::exit(0);
+    } else if (a == "--version") {
+      std::printf("glacette %s\n", GLACETTE_VERSION);
+      std::exit(0);
     } else {
-      std::fprintf(stderr, "glacette: unknown option %s\n", engine::printable(a).c_str());
-      return false;
+      return "unknown option " + engine::printable(a) + " (glacette --help lists them)";
     }
   }
-  return true;
+  return "";
 }
 
 bool readFile(const std::string& path, std::string& out) {
@@ -144,22 +160,24 @@ bool goodShotName(const std::string& name) {
 }
 
 // A mistyped --assets would otherwise play a blank game and overwrite the shots
-// with black pictures; the title's pictures stand for the whole set.
-bool checkAssets(const Options& o, bool given) {
-  std::string what = given ? "--assets " + o.assets : "the game's assets " + o.assets;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(o.assets, ec)) {
-    std::fprintf(stderr, "glacette: %s: no such folder\n", engine::printable(what).c_str());
+// with black pictures. Without --assets, the installed folder beside the program
+// comes first, then the build tree's, for a program run where it was built.
+bool chooseAssets(Options& o) {
+  if (!o.assets.empty()) {
+    const std::string why = desktop::whyNotTheGame(o.assets);
+    if (why.empty()) return true;
+    std::fprintf(stderr, "glacette: --assets %s: %s\n", engine::printable(o.assets).c_str(), why.c_str());
     return false;
   }
-  for (const char* name : {"MN_BG_Ipad.png", "Title.png", "MN_play.png"}) {
-    if (!std::filesystem::is_regular_file(std::filesystem::path(o.assets) / name, ec)) {
-      std::fprintf(stderr, "glacette: %s: not the game's assets (it has no %s)\n", engine::printable(what).c_str(),
-                   name);
-      return false;
-    }
-  }
-  return true;
+  const auto candidates = desktop::assetCandidates(desktop::programFolder(), GLACETTE_INSTALLED_ASSETS,
+                                                   GLACETTE_BUILD_TREE_ASSETS);
+  o.assets = desktop::findAssets(candidates);
+  if (!o.assets.empty()) return true;
+  std::string looked;
+  for (const auto& dir : candidates) looked += (looked.empty() ? "" : ", ") + dir;
+  std::fprintf(stderr, "glacette: cannot find the game's assets (looked in %s); name their folder with --assets DIR\n",
+               engine::printable(looked).c_str());
+  return false;
 }
 
 void writeShot(const std::string& dir, const std::string& name, FramePicture& frame) {
@@ -235,12 +253,11 @@ int runWindow(desktop::Window& window) {
 
 int main(int argc, char** argv) {
   Options o;
-  const std::string defaultAssets = o.assets;
-  if (!parse(argc, argv, o)) {
-    usage(stderr);
+  if (const std::string wrong = parse(argc, argv, o); !wrong.empty()) {
+    std::fprintf(stderr, "glacette: %s\n", wrong.c_str());
     return 2;
   }
-  if (!checkAssets(o, o.assets != defaultAssets)) return 2;
+  if (!chooseAssets(o)) return 2;
   if (o.demo && o.shots.empty()) o.shots = "shots";
   // The demo's dessert and keepsakes are pictures of a game nobody played: they go
   // beside its screenshots, never among the user's own.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <sstream>
 #include <string>
 
@@ -117,14 +118,42 @@ TEST_F(Desktop, TheDemoWritesAPictureOfEveryScreenAndKeepsItsOwnPicturesBesideTh
 
 TEST_F(Desktop, BadCommandLinesAndScriptsAreRefused) {
   const std::string cases[] = {
-      "--no-such-option",
-      "--script",
-      "--seed 12x",
       "--script '" + (dir / "missing.txt").string() + "'",
       "--script '" + script("tap 1\n") + "'",
       "--script '" + script("wait 1e9\n") + "'",
   };
   for (const auto& args : cases) EXPECT_EQ(run(args), 2) << args << "\n" << output;
+}
+
+TEST_F(Desktop, AWrongCommandLineIsRefusedWithOneLineThatSaysWhy) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"--no-such-option", "glacette: unknown option --no-such-option (glacette --help lists them)\n"},
+      {"--script", "glacette: --script needs a value after it\n"},
+      {"--demo --assets", "glacette: --assets needs a value after it\n"},
+      {"--seed", "glacette: --seed needs a whole number after it (0 to 4294967295)\n"},
+      {"--quit-after-frames", "glacette: --quit-after-frames needs a whole number after it (0 to 4294967295)\n"},
+      {"--seed 12x", "glacette: --seed takes a whole number from 0 to 4294967295, not '12x'\n"},
+      {"--seed ''", "glacette: --seed takes a whole number from 0 to 4294967295, not ''\n"},
+      {"--seed -1", "glacette: --seed takes a whole number from 0 to 4294967295, not '-1'\n"},
+      {"--seed ' 7'", "glacette: --seed takes a whole number from 0 to 4294967295, not ' 7'\n"},
+      // One past 32 bits would play the same game as seed 0.
+      {"--seed 4294967296", "glacette: --seed takes a whole number from 0 to 4294967295, not '4294967296'\n"},
+      {"--seed 99999999999999999999999", "glacette: --seed takes a whole number from 0 to 4294967295, not "
+                                         "'99999999999999999999999'\n"},
+  };
+  for (const auto& [args, said] : cases) {
+    EXPECT_EQ(run(args), 2) << args;
+    EXPECT_EQ(output, said) << args;
+  }
+  EXPECT_FALSE(fs::exists(dir / "home")) << "nothing is written for a refused command line";
+}
+
+TEST_F(Desktop, TheVersionIsTheProjectsAndEndsTheProgramAtOnce) {
+  ASSERT_EQ(run("--version --demo --shots '" + (dir / "shots").string() + "'"), 0) << output;
+  EXPECT_EQ(output, "glacette " GLACETTE_VERSION "\n");
+  EXPECT_FALSE(fs::exists(dir / "shots"));
+  // The largest seed is a seed like any other.
+  ASSERT_EQ(run("--seed 4294967295 --script '" + script("wait 0.1\n") + "'"), 0) << output;
 }
 
 TEST_F(Desktop, AnAssetsFolderWithoutTheGameIsRefusedBeforeAnythingIsWritten) {

@@ -13,6 +13,9 @@ emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLAC
 cmake --build build/web-build -j"$(nproc)"
 
 cp platform/web/page/index.html platform/web/page/glacette-page.js platform/web/page/manifest.webmanifest "$out/"
+# The version is the one CMake's project() sets.
+sed -i "s|@GLACETTE_VERSION@|$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/web-build/CMakeCache.txt)|" "$out/index.html"
+grep -q '<meta name="version" content="[0-9]' "$out/index.html" || { echo "build.sh: the page has no version" >&2; exit 1; }
 mkdir -p "$out/icons"
 cp platform/web/page/icons/*.png "$out/icons/"
 # What the offline cache keeps: the page and what it loads. The large icons are

@@ -1,0 +1,19 @@
+# Run by cpack between installing into its staging folder and packing it: Debian
+# keeps games' programs in /usr/games, stripped of everything but their code. The assets stay in /usr/share/glacette,
+# which is still ../share/glacette from there, so the program finds them as installed.
+set(_usr "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+if(NOT EXISTS "${_usr}/bin/glacette")
+  message(FATAL_ERROR "no program in the package's staging folder ${_usr}/bin")
+endif()
+# cpack's strip keeps the compilers' notes; Debian's packages leave them out.
+execute_process(COMMAND ${CPACK_GLACETTE_STRIP} --remove-section=.comment --remove-section=.note "${_usr}/bin/glacette"
+  RESULT_VARIABLE _stripped)
+if(NOT _stripped EQUAL 0)
+  message(FATAL_ERROR "cannot strip ${_usr}/bin/glacette")
+endif()
+file(MAKE_DIRECTORY "${_usr}/games")
+file(RENAME "${_usr}/bin/glacette" "${_usr}/games/glacette")
+file(GLOB _left "${_usr}/bin/*")
+if(NOT _left)
+  file(REMOVE_RECURSE "${_usr}/bin")
+endif()
