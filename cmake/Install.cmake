@@ -60,6 +60,8 @@ configure_file(${_linux}/debian/copyright.in ${_gen}/copyright @ONLY)
 # Under the package's name, as Debian wants it (CMake's default docdir has the project's).
 install(FILES ${_gen}/copyright ${_gen}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/glacette)
 add_custom_target(glacette_install_files ALL DEPENDS ${GLACETTE_GZIPPED})
+# So that a build of the program alone (./play.sh) can be installed and packaged.
+add_dependencies(glacette glacette_install_files)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME glacette)
