@@ -93,6 +93,8 @@ include(CPack)
 if(GLACETTE_TESTS)
   add_test(NAME installed_program_plays_the_demo
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/install-test.sh ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  add_test(NAME menu_entry_starts_the_installed_game
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/menu-test.sh ${CMAKE_CURRENT_BINARY_DIR})
   add_test(NAME desktop_entry_is_valid COMMAND desktop-file-validate ${_linux}/glacette.desktop)
   # --no-net: the screenshots are checked here, in the source tree, before the site serves them.
   add_test(NAME metainfo_is_valid COMMAND appstreamcli validate --no-net --pedantic ${_gen}/com.glacette.game.metainfo.xml)
