@@ -11,10 +11,10 @@ build=$(realpath "$1") source=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake --install "$build" --prefix "$work/first" >"$work/install.log"
+cmake --install "$build" --prefix "$work/first/usr" >"$work/install.log"
 # Moved after installing: nothing may depend on the prefix it was installed for.
 mv "$work/first" "$work/moved"
-prefix=$work/moved
+prefix=$work/moved/usr
 [[ -x $prefix/bin/glacette && -f $prefix/share/glacette/MN_BG_Ipad.png ]] || { echo "nothing installed"; cat "$work/install.log"; exit 1; }
 
 # Each theme icon is as big as its folder says (a PNG's width and height are the words at bytes 16 and 20).
@@ -29,6 +29,9 @@ done
 for f in applications/glacette.desktop metainfo/com.glacette.game.metainfo.xml man/man6/glacette.6.gz; do
   [[ -f $prefix/share/$f ]] || { echo "not installed: share/$f"; exit 1; }
 done
+
+# The metainfo, the entry it launches and the icon, as a software centre reads them from a system's tree.
+appstreamcli validate-tree --no-net --pedantic "$work/moved" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; exit 1; }
 
 # The reference: the build tree's program with its source tree's assets.
 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" "$build/glacette" --demo --seed 1 --trace \
@@ -49,7 +52,7 @@ for tree in "$build" "$source"; do mount -t tmpfs -o ro,size=1k hidden "$tree"; 
 cd "$work"
 export HOME=$work/home
 unset DISPLAY WAYLAND_DISPLAY
-for run in moved/bin/glacette elsewhere/glacette; do
+for run in moved/usr/bin/glacette elsewhere/glacette; do
   name=${run%%/*}
   "$work/$run" --demo --seed 1 --trace --shots "$work/shots-$name" >"$work/shots-$name.trace"
 done
