@@ -41,9 +41,12 @@ deps=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -E 's/\|.*//; s/\(.*\)//; 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/glacette/deb-root
 key=$(printf '%s\n' "$suite" minbase "$deps" "$(mmdebstrap --version)" | sha256sum | cut -c1-16)
 tarball=$cache/$suite-$key.tar
+# Checkouts on one machine share the cache: one makes the root while the others wait.
+mkdir -p "$cache"
+exec {lock}>"$cache/.lock"
+flock "$lock"
 if [[ ! -f $tarball ]]; then
   echo "making a clean $suite root with $deps (once; kept as $tarball)"
-  mkdir -p "$cache"
   timeout 1200 mmdebstrap --quiet --mode=root --format=tar --variant=minbase --include="$deps" "$suite" "$tarball.part" \
     >"$work/mmdebstrap.log" 2>&1 || { tail -30 "$work/mmdebstrap.log"; rm -f "$tarball.part"; exit 1; }
   mv "$tarball.part" "$tarball"
@@ -52,6 +55,7 @@ if [[ ! -f $tarball ]]; then
 fi
 mkdir -p "$root"
 tar -C "$root" -xf "$tarball"
+flock -u "$lock"
 cp "$deb" "$root/tmp/glacette.deb"
 # The program finds its assets through /proc/self/exe.
 mount -t proc proc "$root/proc"
