@@ -24,7 +24,21 @@ install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/glacette
   PATTERN README.md EXCLUDE
   REGEX "/icon(_(16|32|48|64|128|192))?\\.png$" EXCLUDE)
 
-install(FILES ${_linux}/glacette.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The entry names the program by its full path: a menu's PATH may lack the prefix's
+# bin/ (~/.local/bin is on it only when it was there at login). Written when
+# installing, since `cmake --install --prefix` may choose another prefix than this.
+install(CODE "
+  set(_bindir \"${CMAKE_INSTALL_BINDIR}\")
+  if(NOT IS_ABSOLUTE \"\${_bindir}\")
+    set(_bindir \"\${CMAKE_INSTALL_PREFIX}/\${_bindir}\")
+  endif()
+  set(GLACETTE_PROGRAM \"\${_bindir}/glacette\")
+  configure_file(\"${_linux}/glacette.desktop.in\" \"${_gen}/installed/glacette.desktop\" @ONLY)
+")
+install(FILES ${_gen}/installed/glacette.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The same, for the prefix configured, to validate.
+set(GLACETTE_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}/glacette)
+configure_file(${_linux}/glacette.desktop.in ${_gen}/glacette.desktop @ONLY)
 # The icon sizes tools/art/icon.py draws, each at its own size.
 foreach(size 16 32 48 64 128 192 256 512)
   set(_icon assets/icon_${size}.png)
@@ -95,7 +109,7 @@ if(GLACETTE_TESTS)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/install-test.sh ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   add_test(NAME menu_entry_starts_the_installed_game
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/menu-test.sh ${CMAKE_CURRENT_BINARY_DIR})
-  add_test(NAME desktop_entry_is_valid COMMAND desktop-file-validate ${_linux}/glacette.desktop)
+  add_test(NAME desktop_entry_is_valid COMMAND desktop-file-validate ${_gen}/glacette.desktop)
   # --no-net: the screenshots are checked here, in the source tree, before the site serves them.
   add_test(NAME metainfo_is_valid COMMAND appstreamcli validate --no-net --pedantic ${_gen}/com.glacette.game.metainfo.xml)
   add_test(NAME metainfo_screenshots_are_made

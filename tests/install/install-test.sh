@@ -30,6 +30,9 @@ for f in applications/glacette.desktop metainfo/com.glacette.game.metainfo.xml m
   [[ -f $prefix/share/$f ]] || { echo "not installed: share/$f"; exit 1; }
 done
 
+desktop-file-validate "$prefix/share/applications/glacette.desktop"
+grep -qx "Exec=$work/first/usr/bin/glacette" "$prefix/share/applications/glacette.desktop" || {
+  echo "the entry does not start the program where it was installed"; exit 1; }
 # The metainfo, the entry it launches and the icon, as a software centre reads them from a system's tree.
 appstreamcli validate-tree --no-net --pedantic "$work/moved" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; exit 1; }
 

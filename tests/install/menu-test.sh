@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the game the way a desktop menu does: dex runs the installed entry's
-# Exec line on a virtual X display. The window that opens must be the installed
+# Exec line on a virtual X display, with a PATH that does not hold the program. The window that opens must be the installed
 # program's, under the class the entry names; a click on the play button leads to
 # the flavours, so that one back key returns to the title and a second ends the game.
 #   menu-test.sh BUILD_DIR
@@ -24,7 +24,8 @@ exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 1024x1100x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 read -r -t 20 -u "$fd" display || { echo "no X display"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$display HOME=$work/home PATH=$work/prefix/bin:$PATH SDL_AUDIODRIVER=dummy
+# The entry names the program where it was installed: no PATH leads to it.
+export DISPLAY=:$display HOME=$work/home SDL_AUDIODRIVER=dummy
 mkdir -p "$HOME"
 
 dex "$entry" >"$work/game.log" 2>&1 &

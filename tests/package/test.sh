@@ -61,6 +61,8 @@ cp "$deb" "$root/tmp/glacette.deb"
 mount -t proc proc "$root/proc"
 chroot "$root" dpkg -i /tmp/glacette.deb >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
 in_root() { chroot "$root" env -i HOME=/root PATH=/usr/local/bin:/usr/bin:/bin:/usr/games "$@"; }
+program=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/glacette.desktop")
+[[ -x $root$program ]] || { echo "the menu entry starts '$program', which the package does not hold"; exit 1; }
 version=$(in_root glacette --version)
 [[ $version == "glacette $(dpkg-deb -f "$deb" Version)" ]] || { echo "the installed program says '$version'"; exit 1; }
 in_root glacette --demo --seed 1 --shots /tmp/shots >"$work/demo.log" 2>&1 || { cat "$work/demo.log"; exit 1; }
