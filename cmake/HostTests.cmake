@@ -26,7 +26,7 @@ target_include_directories(engine PRIVATE ${JNI_INCLUDE_DIRS})
 
 # The Android project's plain-Java classes (no Android API) are compiled and used here too.
 file(GLOB_RECURSE GLACETTE_JAVA_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/java/*.java)
-foreach(plain PictureFrame ParentalGate KeepsakeName)
+foreach(plain ParentalGate KeepsakeName)
   list(APPEND GLACETTE_JAVA_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/android/app/src/main/java/com/glacette/game/${plain}.java)
 endforeach()
 set(GLACETTE_JAVA_CLASSES ${CMAKE_CURRENT_BINARY_DIR}/java-classes)
@@ -51,12 +51,16 @@ target_compile_definitions(game_tests PRIVATE GLACETTE_JAVA_CLASSES="${GLACETTE_
 # activity (platform/android), loaded by a real JVM in the test below --------
 set_target_properties(engine ${GLACETTE_GAME_LIB} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 file(GLOB GLACETTE_ANDROID_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/android/*.cpp)
-add_library(glacette_android SHARED ${GLACETTE_ANDROID_SOURCES})
+# The NDK's libraries, off Android: stand-ins over memory the JVM test owns
+# (tests/android-api/ndk, one folder per library).
+file(GLOB GLACETTE_NDK_STAND_INS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/android-api/ndk/*/*.cpp)
+add_library(glacette_android SHARED ${GLACETTE_ANDROID_SOURCES} ${GLACETTE_NDK_STAND_INS})
 set_target_properties(glacette_android PROPERTIES OUTPUT_NAME glacette
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
   LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/android/exports.map)
 target_compile_options(glacette_android PRIVATE ${GLACETTE_WARNINGS})
-target_include_directories(glacette_android PRIVATE ${JNI_INCLUDE_DIRS})
+target_include_directories(glacette_android PRIVATE ${JNI_INCLUDE_DIRS}
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/android-api/ndk/include)
 target_link_libraries(glacette_android PRIVATE ${GLACETTE_GAME_LIB} engine)
 target_link_options(glacette_android PRIVATE
   -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/platform/android/exports.map -Wl,--no-undefined)
@@ -66,10 +70,27 @@ add_test(NAME library_exports_only_jni_onload
   COMMAND bash -c "test \"$(nm -D --defined-only \"$1\" | awk '{ print $3 }')\" = JNI_OnLoad" _ $<TARGET_FILE:glacette_android>)
 
 add_dependencies(glacette_android host_java_classes)
+# The whole check, in a 20:9 phone whose cutout is taller than its status bar.
 add_test(NAME jvm_host_plays_the_library
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/java/run-jvm-host-test.sh $<TARGET_FILE:glacette>
     $<TARGET_FILE_DIR:glacette_android> ${GLACETTE_JAVA_CLASSES} ${CMAKE_CURRENT_SOURCE_DIR}/assets
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/java/jvm-play.script)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/java/jvm-play.script -Dglacette.full=true "-Dglacette.views=1080x2400:0,84,0,63")
+# Real phones and tablets from 9:21 to 3:4, with the insets of their status and
+# navigation bars (and cutouts): each plays a tap on every button the script
+# names, where the surface shows it, and one just beside a small button.
+set(_glacette_views
+  720x1280:0,48,0,96 1080x1920:0,72,0,144 1080x2400:0,84,0,63 1080x2520:0,110,0,63 1440x3200:0,145,0,84
+  1600x2560:0,48,0,96 1536x2048:0,48,0,96 1536x2048:0,0,0,0 1200x1920:0,48,0,96)
+set(_glacette_view_tests)
+foreach(view IN LISTS _glacette_views)
+  string(REGEX REPLACE ":.*" "" size "${view}")
+  string(REGEX REPLACE "[:,]" "_" name "${view}")
+  add_test(NAME jvm_view_${name}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/java/run-jvm-host-test.sh $<TARGET_FILE:glacette>
+      $<TARGET_FILE_DIR:glacette_android> ${GLACETTE_JAVA_CLASSES} ${CMAKE_CURRENT_SOURCE_DIR}/assets
+      ${CMAKE_CURRENT_SOURCE_DIR}/tests/java/view-sizes.script "-Dglacette.views=${view}")
+  list(APPEND _glacette_view_tests jvm_view_${name})
+endforeach()
 set(_glacette_jvm_env "JAVA=${Java_JAVA_EXECUTABLE}")
 if(GLACETTE_SANITIZE)
   # An instrumented library in an uninstrumented VM: the sanitizer's runtime must
@@ -79,7 +100,7 @@ if(GLACETTE_SANITIZE)
   get_filename_component(_glacette_asan "${_glacette_asan}" REALPATH)
   list(APPEND _glacette_jvm_env "SANITIZER_RUNTIME=${_glacette_asan}")
 endif()
-set_tests_properties(jvm_host_plays_the_library PROPERTIES ENVIRONMENT "${_glacette_jvm_env}")
+set_tests_properties(jvm_host_plays_the_library ${_glacette_view_tests} PROPERTIES ENVIRONMENT "${_glacette_jvm_env}")
 
 # The Android activity compiled against a stand-in of the Android API
 # (tests/android-api): no SDK can be installed here, but its Java is checked.
@@ -96,6 +117,13 @@ add_custom_command(
   COMMENT "Compile-checking the Android activity against the stand-in Android API"
   VERBATIM)
 add_custom_target(android_java_check ALL DEPENDS ${_glacette_android_stamp})
+
+# Every call the activity makes to anything newer than minSdk sits behind a
+# Build.VERSION.SDK_INT test, by the levels the stand-in records.
+add_test(NAME android_api_levels_are_guarded
+  COMMAND ${Java_JAVA_EXECUTABLE} -cp ${GLACETTE_JAVA_CLASSES} com.glacette.test.ApiLevelCheck
+    ${CMAKE_CURRENT_BINARY_DIR}/android-java ${CMAKE_CURRENT_SOURCE_DIR}/android/app/build.gradle
+    ${CMAKE_CURRENT_SOURCE_DIR}/android/app/src/main/AndroidManifest.xml)
 
 add_test(NAME android_plain_java_helpers
   COMMAND ${Java_JAVA_EXECUTABLE} -cp ${GLACETTE_JAVA_CLASSES} com.glacette.test.AndroidHelpersTest)

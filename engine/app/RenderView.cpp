@@ -17,14 +17,28 @@ void RenderView::setDesignResolutionSize(float w, float h, FitPolicy policy) {
   policy_ = policy;
 }
 
+void RenderView::setInsets(float left, float top, float right, float bottom) {
+  auto usable = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+  insetLeft_ = usable(left);
+  insetTop_ = usable(top);
+  insetRight_ = usable(right);
+  insetBottom_ = usable(bottom);
+}
+
 Rect RenderView::viewport() const {
   Size d = getDesignResolutionSize();
-  if (policy_ == FitPolicy::ExactFit || d.width <= 0 || d.height <= 0 || frame_.width <= 0 || frame_.height <= 0)
-    return {0, 0, frame_.width, frame_.height};
-  const float scale = std::min(frame_.width / d.width, frame_.height / d.height);
+  // Insets that leave nothing are a caller's mistake: the picture takes the whole frame.
+  const float w0 = frame_.width - insetLeft_ - insetRight_, h0 = frame_.height - insetTop_ - insetBottom_;
+  const Rect safe = w0 > 0 && h0 > 0 ? Rect{insetLeft_, insetTop_, w0, h0} : Rect{0, 0, frame_.width, frame_.height};
+  if (policy_ == FitPolicy::ExactFit || d.width <= 0 || d.height <= 0 || safe.size.width <= 0 ||
+      safe.size.height <= 0)
+    return safe;
+  const float scale = std::min(safe.size.width / d.width, safe.size.height / d.height);
   // Whole pixels, so the picture's edges are sharp and both bars are as even as they can be.
-  const float w = std::round(d.width * scale), h = std::round(d.height * scale);
-  return {std::floor((frame_.width - w) / 2), std::floor((frame_.height - h) / 2), w, h};
+  const float w = std::min(std::round(d.width * scale), safe.size.width);
+  const float h = std::min(std::round(d.height * scale), safe.size.height);
+  return {safe.origin.x + std::floor((safe.size.width - w) / 2), safe.origin.y + std::floor((safe.size.height - h) / 2),
+          w, h};
 }
 
 Vec2 RenderView::viewToDesign(Vec2 view) const {

@@ -27,6 +27,10 @@ class RenderView : public Ref {
   Size getFrameSize() const { return frame_; }
   // The platform reports a new window size here; the design space stays as set.
   void setFrameSize(Size s) { frame_ = s; }
+  // Insets of the frame the picture must not cover (a phone's status and
+  // navigation bars, its camera cutout), in view pixels: the picture fits in
+  // what is left, and the bars around it include the insets.
+  void setInsets(float left, float top, float right, float bottom);
 
   void setDesignResolutionSize(float w, float h, FitPolicy policy);
   bool hasDesignResolution() const { return design_.width > 0 && design_.height > 0; }
@@ -44,6 +48,7 @@ class RenderView : public Ref {
   std::string name_;
   Size frame_;
   Size design_;
+  float insetLeft_ = 0, insetTop_ = 0, insetRight_ = 0, insetBottom_ = 0;
   FitPolicy policy_ = FitPolicy::ExactFit;
 };
 

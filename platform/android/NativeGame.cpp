@@ -1,5 +1,7 @@
 #include "platform/android/NativeGame.h"
 
+#include <android/native_window.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,27 +47,13 @@ class FramePicture {
 
   void draw(engine::Scene* scene) {
     engine::Compositor c(picture_);
-    c.clear({0, 0, 0, 255});
-    if (scene) c.drawTree(scene);
+    c.drawFrame(scene, {0, 0, 0, 255});
   }
   const engine::Texture& texture() const { return *picture_; }
 
  private:
   engine::Texture* picture_;
 };
-
-Letterbox Letterbox::forView(float width, float height) {
-  Letterbox box;
-  box.scale = std::min(width / kPictureWidth, height / kPictureHeight);
-  if (!(box.scale > 0)) box.scale = 1;
-  box.left = (width - kPictureWidth * box.scale) / 2;
-  box.top = (height - kPictureHeight * box.scale) / 2;
-  return box;
-}
-
-engine::Vec2 Letterbox::toPicture(engine::Vec2 view) const {
-  return {(view.x - left) / scale, (view.y - top) / scale};
-}
 
 NativeGame::NativeGame() {
   engine::Engine::get().setApplication(&appShell());
@@ -94,10 +82,10 @@ bool NativeGame::start(const std::string& assetFolder, const std::string& writab
 
   engine::Engine& e = engine::Engine::get();
   e.reset();
-  frame_ = engine::Size(static_cast<float>(width), static_cast<float>(height));
-  letterbox_ = Letterbox::forView(frame_.width, frame_.height);
   // As on every platform, the view exists before the game launches.
-  e.setRenderView(engine::RenderView::create("glacette", frame_));
+  e.setRenderView(engine::RenderView::create("glacette", engine::Size(static_cast<float>(width), static_cast<float>(height))));
+  framesShown_ = 0;
+  bytesCopied_ = 0;
   picture_ = new FramePicture();
   e.setDrawHook([picture = picture_](engine::Scene* scene) { picture->draw(scene); });
   e.setApplication(&appShell());
@@ -111,26 +99,80 @@ bool NativeGame::start(const std::string& assetFolder, const std::string& writab
   return true;
 }
 
+engine::Rect NativeGame::layout(int width, int height, Insets insets) {
+  engine::RenderView* view = started_ ? engine::Engine::get().getRenderView() : nullptr;
+  if (!view) return {};
+  if (width <= 0 || height <= 0 || width > kLargestView || height > kLargestView) {
+    engine::log("android: refused a view of %d x %d pixels", width, height);
+    return {};
+  }
+  view->setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
+  view->setInsets(static_cast<float>(insets.left), static_cast<float>(insets.top), static_cast<float>(insets.right),
+                  static_cast<float>(insets.bottom));
+  return view->viewport();
+}
+
 bool NativeGame::frame(double seconds) {
   if (!started_) return false;
   engine::Engine& e = engine::Engine::get();
   if (e.hasEnded()) return false;
   if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
   e.mainLoop(std::min(seconds, kLongestFrame));
-  return !e.hasEnded();
+  if (e.hasEnded()) return false;
+  show();
+  return true;
+}
+
+void NativeGame::setWindow(ANativeWindow* window) {
+  if (window == window_) return;
+  if (window) ANativeWindow_acquire(window);
+  if (window_) ANativeWindow_release(window_);
+  window_ = window;
+  windowUsable_ = false;
+  if (!window_) return;
+  // Buffers of the design size: the display's own scaler stretches them to the
+  // view, so the CPU writes each pixel of a frame once and scales nothing.
+  if (ANativeWindow_setBuffersGeometry(window_, kPictureWidth, kPictureHeight, WINDOW_FORMAT_RGBX_8888) != 0) {
+    engine::log("android: the surface refused %d x %d buffers; nothing is shown", kPictureWidth, kPictureHeight);
+    return;
+  }
+  windowUsable_ = true;
+}
+
+// The frame into the surface's next buffer: the picture's pixels are 0xAARRGGBB
+// words, the buffer's are R, G, B, X bytes, so each word has red and blue swapped
+// on its way; one pass, the frame's one copy.
+void NativeGame::show() {
+  if (!window_ || !windowUsable_ || !picture_) return;
+  ANativeWindow_Buffer buffer;
+  if (ANativeWindow_lock(window_, &buffer, nullptr) != 0) return;
+  const bool fits = buffer.width == kPictureWidth && buffer.height == kPictureHeight && buffer.stride >= buffer.width &&
+                    (buffer.format == WINDOW_FORMAT_RGBX_8888 || buffer.format == WINDOW_FORMAT_RGBA_8888);
+  if (fits) {
+    const uint32_t* in = picture_->texture().pixels();
+    for (int y = 0; y < kPictureHeight; ++y) {
+      const uint32_t* __restrict from = in + static_cast<size_t>(y) * kPictureWidth;
+      uint32_t* __restrict to = static_cast<uint32_t*>(buffer.bits) + static_cast<size_t>(y) * buffer.stride;
+      for (int x = 0; x < kPictureWidth; ++x) {
+        const uint32_t argb = from[x];
+        to[x] = (argb & 0xff00ff00u) | ((argb >> 16) & 0xffu) | ((argb & 0xffu) << 16);
+      }
+    }
+    bytesCopied_ += kPictureBytes;
+    ++framesShown_;
+  } else {
+    engine::logOnce("android: the surface's buffer is %d x %d (format %d), not the picture's; nothing is shown",
+                    buffer.width, buffer.height, buffer.format);
+  }
+  ANativeWindow_unlockAndPost(window_);
 }
 
 void NativeGame::touches(TouchPhase phase, const std::vector<std::pair<int, engine::Vec2>>& viewPixels) {
   if (!started_ || viewPixels.empty()) return;
   engine::Engine& e = engine::Engine::get();
-  // The engine stretches its design space over the whole view; the view shows the
-  // picture letterboxed, so a touch goes through the letterbox and back out.
-  std::vector<std::pair<int, engine::Vec2>> mapped;
-  mapped.reserve(viewPixels.size());
-  for (const auto& [id, view] : viewPixels) {
-    engine::Vec2 p = letterbox_.toPicture(view);
-    mapped.emplace_back(id, engine::Vec2{p.x * frame_.width / kPictureWidth, p.y * frame_.height / kPictureHeight});
-  }
+  // View pixels as they are: the engine maps them through its viewport, the one
+  // rectangle the picture is shown in.
+  const auto& mapped = viewPixels;
   switch (phase) {
     case TouchPhase::Began:
       e.touchesBegan(mapped);
@@ -170,25 +212,16 @@ void NativeGame::stop() {
   if (!started_) return;
   started_ = false;
   paused_ = false;
+  if (framesShown_ > 0)
+    engine::log("android: %lu frames shown, %llu bytes copied for each", framesShown_,
+                static_cast<unsigned long long>(bytesCopied_ / framesShown_));
+  setWindow(nullptr);
   engine::Engine& e = engine::Engine::get();
   e.reset();
   delete picture_;
   picture_ = nullptr;
   engine::TextureCache::get().removeAllTextures();
   engine::AudioEngine::get().shutdown();
-}
-
-bool NativeGame::copyPixels(uint8_t* out, size_t capacity) const {
-  if (!picture_ || !out || capacity < kPictureBytes) return false;
-  const uint32_t* in = picture_->texture().pixels();
-  for (size_t i = 0; i < size_t{kPictureWidth} * kPictureHeight; ++i) {
-    uint32_t argb = in[i];
-    out[4 * i + 0] = static_cast<uint8_t>(argb >> 16);
-    out[4 * i + 1] = static_cast<uint8_t>(argb >> 8);
-    out[4 * i + 2] = static_cast<uint8_t>(argb);
-    out[4 * i + 3] = static_cast<uint8_t>(argb >> 24);
-  }
-  return true;
 }
 
 }  // namespace android_face

@@ -5,6 +5,7 @@
 // would race the frame that is running. The one exception is nativeKept, the
 // host's word on a keepsake it copied on a thread of its own: it only leaves a
 // note for the game's next frame.
+#include <android/native_window_jni.h>
 #include <jni.h>
 
 #include <algorithm>
@@ -133,22 +134,37 @@ void nativeStop(JNIEnv*, jclass) {
   gGameThread.store(std::thread::id{});
 }
 
-jboolean nativeReadPixels(JNIEnv* env, jclass, jobject buffer) {
-  if (!onGameThread("nativeReadPixels")) return JNI_FALSE;
-  void* address = buffer ? env->GetDirectBufferAddress(buffer) : nullptr;
-  jlong capacity = buffer ? env->GetDirectBufferCapacity(buffer) : -1;
-  if (!address || capacity < 0 ||
-      !NativeGame::get().copyPixels(static_cast<uint8_t*>(address), static_cast<size_t>(capacity))) {
-    engine::log("android: nativeReadPixels needs a direct buffer of %zu bytes; nothing read",
-                android_face::kPictureBytes);
+// The view's size and insets; `viewport` (four ints) receives where the picture
+// shows: x, y, width, height in view pixels, the rectangle the activity lays the
+// surface out in.
+jboolean nativeLayout(JNIEnv* env, jclass, jint width, jint height, jint left, jint top, jint right, jint bottom,
+                      jintArray viewport) {
+  if (!onGameThread("nativeLayout")) return JNI_FALSE;
+  if (!viewport || env->GetArrayLength(viewport) != 4) {
+    engine::log("android: nativeLayout needs an array of four ints; ignored");
     return JNI_FALSE;
   }
+  engine::Rect r = NativeGame::get().layout(width, height, {left, top, right, bottom});
+  if (r.size.width <= 0 || r.size.height <= 0) return JNI_FALSE;
+  const jint out[4] = {static_cast<jint>(r.origin.x), static_cast<jint>(r.origin.y), static_cast<jint>(r.size.width),
+                       static_cast<jint>(r.size.height)};
+  env->SetIntArrayRegion(viewport, 0, 4, out);
   return JNI_TRUE;
 }
 
 // Whether saveImage or shareImage kept the keepsake it was handed; any thread.
 void nativeKept(JNIEnv*, jclass, jboolean kept) {
   DemoClass::keptByHost(kept == JNI_TRUE);
+}
+
+// The surface frames are shown in, or null once it is gone.
+void nativeSurface(JNIEnv* env, jclass, jobject surface) {
+  if (!onGameThread("nativeSurface")) return;
+  ANativeWindow* window = surface ? ANativeWindow_fromSurface(env, surface) : nullptr;
+  if (surface && !window) engine::log("android: the surface has no window; nothing is shown");
+  NativeGame::get().setWindow(window);
+  // The game took its own reference.
+  if (window) ANativeWindow_release(window);
 }
 
 template <class F>
@@ -182,8 +198,9 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
       native("nativePause", "()V", nativePause),
       native("nativeResume", "()V", nativeResume),
       native("nativeStop", "()V", nativeStop),
-      native("nativeReadPixels", "(Ljava/nio/ByteBuffer;)Z", nativeReadPixels),
       native("nativeKept", "(Z)V", nativeKept),
+      native("nativeLayout", "(IIIIII[I)Z", nativeLayout),
+      native("nativeSurface", "(Landroid/view/Surface;)V", nativeSurface),
   };
   jint registered = env->RegisterNatives(activity, methods, sizeof methods / sizeof methods[0]);
   env->DeleteLocalRef(activity);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,35 @@ TEST_F(App, ShowAllLetterboxesAndTouchesMapThroughTheBars) {
     Vec2 back = Engine::get().convertToDesign(view->designToView({638, 377}));
     EXPECT_NEAR(back.x, 638, 1e-3);
     EXPECT_NEAR(back.y, 377, 1e-3);
+  }
+}
+
+// A phone drawn edge to edge: the picture fits between the system bars and
+// beside the cutout, centred in what they leave; the insets are part of the bars.
+TEST_F(App, ShowAllFitsInsideTheInsets) {
+  struct Case {
+    Size frame;
+    float left, top, right, bottom;
+    Rect shown;
+  };
+  const Case cases[] = {
+      {{1080, 2400}, 0, 63, 0, 126, {0, 448, 1080, 1440}},        // tall phone: bars only shift it
+      {{1536, 2048}, 0, 48, 0, 96, {54, 48, 1428, 1904}},         // 3:4 tablet: now height-bound
+      {{1080, 1920}, 90, 0, 0, 0, {90, 300, 990, 1320}},          // a cutout on the left edge
+      {{768, 1024}, 0, 600, 0, 600, {0, 0, 768, 1024}},           // insets that leave nothing: ignored
+      {{768, 1024}, -5, NAN, 0, 0, {0, 0, 768, 1024}},            // nonsense insets count as none
+  };
+  for (const Case& c : cases) {
+    Engine::get().setRenderView(RenderView::create("glacette", c.frame));
+    RenderView* view = Engine::get().getRenderView();
+    view->setDesignResolutionSize(768, 1024, FitPolicy::ShowAll);
+    view->setInsets(c.left, c.top, c.right, c.bottom);
+    Rect r = view->viewport();
+    EXPECT_EQ(r.origin, c.shown.origin) << c.frame.width << "x" << c.frame.height << " top " << c.top;
+    EXPECT_EQ(r.size, c.shown.size) << c.frame.width << "x" << c.frame.height << " top " << c.top;
+    Vec2 centre = Engine::get().convertToDesign({r.midX(), r.midY()});
+    EXPECT_NEAR(centre.x, 384, 0.5);
+    EXPECT_NEAR(centre.y, 512, 0.5);
   }
 }
 

@@ -29,6 +29,20 @@ status=0
 cat "$work/out" "$work/err"
 [[ $status -eq 0 ]] || { echo "the JVM test failed (exit $status)"; exit 1; }
 
+# The stand-in window says where the library broke a window's rules.
+if grep "^stand-in window:" "$work/err"; then
+  echo "the library misused its window"
+  exit 1
+fi
+# Each game reports, when it stops, what the CPU copied per frame shown: one
+# copy of the 768 x 1024 picture into the surface's buffer at most.
+copied=$(sed -n 's/^glacette: android: [0-9]* frames shown, \([0-9]*\) bytes copied for each$/\1/p' "$work/err")
+[[ -n $copied ]] || { echo "no game reported the frames it showed"; exit 1; }
+for bytes in $copied; do
+  (( bytes <= 768 * 1024 * 4 )) || { echo "a frame copied $bytes bytes, more than one picture"; exit 1; }
+done
+echo "bytes copied per frame shown: $(echo $copied | tr ' ' '\n' | sort -u | tr '\n' ' ')"
+
 # -Xcheck:jni reports on stdout or stderr, as warnings or as a fatal error.
 if grep -E "WARNING in native method|FATAL ERROR in native method|JNI local refs" "$work/out" "$work/err"; then
   echo "-Xcheck:jni found a fault"

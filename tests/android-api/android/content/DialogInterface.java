@@ -1,7 +1,13 @@
+// developer.android.com/reference/android/content/DialogInterface and
+// DialogInterface.OnClickListener: API level 1.
 package android.content;
 
+import com.glacette.api.Added;
+
+@Added(1)
 public interface DialogInterface {
+  @Added(1)
   interface OnClickListener {
-    void onClick(DialogInterface dialog, int which);
+    @Added(1) void onClick(DialogInterface dialog, int which);
   }
 }

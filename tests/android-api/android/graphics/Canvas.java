@@ -1,8 +1,10 @@
+// developer.android.com/reference/android/graphics/Canvas: API level 1.
 package android.graphics;
 
+import com.glacette.api.Added;
+
+@Added(1)
 public class Canvas {
-  public void drawColor(int color) {}
-  public void drawRect(float left, float top, float right, float bottom, Paint paint) {}
-  public void drawBitmap(Bitmap bitmap, Rect src, RectF dst, Paint paint) {}
-  public void drawBitmap(Bitmap bitmap, Rect src, Rect dst, Paint paint) {}
+  @Added(1) public void drawColor(int color) {}
+  @Added(1) public void drawRect(float left, float top, float right, float bottom, Paint paint) {}
 }

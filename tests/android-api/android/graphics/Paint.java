@@ -1,8 +1,10 @@
+// developer.android.com/reference/android/graphics/Paint: API level 1.
 package android.graphics;
 
+import com.glacette.api.Added;
+
+@Added(1)
 public class Paint {
-  public static final int FILTER_BITMAP_FLAG = 2;
-  public Paint() {}
-  public Paint(int flags) {}
-  public void setColor(int color) {}
+  @Added(1) public Paint() {}
+  @Added(1) public void setColor(int color) {}
 }

@@ -3,7 +3,7 @@
 // Android activity of the same name (android/) declares the same members.
 package com.glacette.game;
 
-import java.nio.ByteBuffer;
+import android.view.Surface;
 
 public final class AppActivity {
   // What the test does when the game calls its host; set before the game starts.
@@ -25,7 +25,9 @@ public final class AppActivity {
   public static native void nativePause();
   public static native void nativeResume();
   public static native void nativeStop();
-  public static native boolean nativeReadPixels(ByteBuffer into);
+  public static native boolean nativeLayout(int width, int height, int insetLeft, int insetTop, int insetRight,
+                                           int insetBottom, int[] viewport);
+  public static native void nativeSurface(Surface surface);
   // Whether the host kept the keepsake saveImage or shareImage was handed; any thread.
   public static native void nativeKept(boolean kept);
 

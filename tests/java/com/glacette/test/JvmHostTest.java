@@ -1,20 +1,29 @@
 // The library in a real JVM, as the Android activity drives it: loaded with
-// System.loadLibrary, started on a thread of its own with fresh folders, fed a
-// script of touches, back keys, pauses and frames through its natives, its
-// pictures read back through a direct buffer. It checks what only a VM can
-// show: the host calls reach the static methods of the host class once each, on
-// the game's thread, with the keepsake whole on disk; the pictures equal the
-// native headless runner's screenshots of the same script; calls off the
-// game's thread are refused; and no JNI global reference outlives a game.
+// System.loadLibrary, started on a thread of its own with fresh folders, laid
+// out in a phone's view with its insets, given a surface, fed a script of
+// touches, back keys, pauses and frames through its natives. Touches are made
+// where the surface shows each point: the surface fills the rectangle the
+// library asks for, and a display scales the 768 x 1024 buffer onto it. It
+// checks what only a VM can show: that rectangle is the largest 3:4 one inside
+// the insets, centred; the frames in the surface equal the native headless
+// runner's screenshots of the same script, so every tap reached what it reached
+// there (or missed as it missed); the host calls reach the static methods of
+// the host class once each, on the game's thread, with the keepsake whole on
+// disk; calls off the game's thread are refused; and no JNI global reference
+// outlives a game.
 //
 // Arguments: ASSET_DIR SCRIPT SHOTS_DIR TRACE_FILE (the headless runner's
-// screenshots and --trace of SCRIPT). Prints "refusals N", the calls it expects
-// the library to refuse with one log line each, for the wrapper that reads the
-// library's log; exits 1 on any failure.
+// screenshots and --trace of SCRIPT). System properties: glacette.views, the
+// views to play in, "WIDTHxHEIGHT:LEFT,TOP,RIGHT,BOTTOM" (insets in pixels)
+// separated by spaces, each a game of its own; glacette.full=true for the
+// whole check (host calls, calls from other threads, a second game, a view
+// that changes, the surface lost and found again). Prints "refusals N", the
+// calls it expects the library to refuse with one log line each, for the
+// wrapper that reads the library's log; exits 1 on any failure.
 package com.glacette.test;
 
+import android.view.Surface;
 import com.glacette.game.AppActivity;
-import com.glacette.game.PictureFrame;
 import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
@@ -32,11 +41,37 @@ import java.util.stream.Stream;
 import javax.imageio.ImageIO;
 
 public final class JvmHostTest {
-  // A phone-shaped view at exactly twice the design size, with bars above and
-  // below: touches must go through the letterbox to land where they should.
-  static final int VIEW_WIDTH = 1536;
-  static final int VIEW_HEIGHT = 2248;
+  static final int WIDTH = 768;
+  static final int HEIGHT = 1024;
   static final double FRAME = 1.0 / 60.0;
+  // Rows of the test's surfaces are padded, as many displays pad them.
+  static final int STRIDE = 800;
+
+  // A view of a phone or tablet: its size and the insets of its system bars and cutout.
+  static final class View {
+    final int width, height, left, top, right, bottom;
+
+    View(int width, int height, int left, int top, int right, int bottom) {
+      this.width = width;
+      this.height = height;
+      this.left = left;
+      this.top = top;
+      this.right = right;
+      this.bottom = bottom;
+    }
+
+    static View parse(String text) {
+      String[] parts = text.split("[x:,]");
+      int[] v = new int[6];
+      for (int i = 0; i < 6; i++) v[i] = Integer.parseInt(parts[i]);
+      return new View(v[0], v[1], v[2], v[3], v[4], v[5]);
+    }
+
+    @Override
+    public String toString() {
+      return width + "x" + height + " (insets " + left + "," + top + "," + right + "," + bottom + ")";
+    }
+  }
 
   final List<String> failures = new ArrayList<>();
   final List<String> hostCalls = new ArrayList<>();
@@ -46,15 +81,19 @@ public final class JvmHostTest {
   Path shots;
   Path writable;
   Thread gameThread;
-  PictureFrame frame = PictureFrame.forView(VIEW_WIDTH, VIEW_HEIGHT);
+  View view;
+  // Where the surface is laid out, view pixels: x, y, width, height.
+  final int[] viewport = new int[4];
+  Surface surface;
   double clock = 0;
   boolean paused = false;
   boolean running = true;
   Object lastKeepsake = null;
 
   void fail(String what) {
-    failures.add(what);
-    System.err.println("FAIL: " + what);
+    String where = view == null ? what : view + ": " + what;
+    failures.add(where);
+    System.err.println("FAIL: " + where);
   }
 
   void check(boolean ok, String what) {
@@ -74,9 +113,13 @@ public final class JvmHostTest {
     }
   }
 
+  // A point of the design space (origin bottom-left, y up) where the display shows it.
+  float viewX(double designX) { return (float) (viewport[0] + designX * viewport[2] / WIDTH); }
+  float viewY(double designY) { return (float) (viewport[1] + (HEIGHT - designY) * viewport[3] / HEIGHT); }
+
   void touch(String phase, double x, double y) {
     int[] ids = {1};
-    float[] xy = {frame.viewX(x), frame.viewY(y)};
+    float[] xy = {viewX(x), viewY(y)};
     switch (phase) {
       case "began": AppActivity.nativeTouchesBegan(ids, xy); break;
       case "moved": AppActivity.nativeTouchesMoved(ids, xy); break;
@@ -123,8 +166,18 @@ public final class JvmHostTest {
         case "background":
           AppActivity.nativePause();
           paused = true;
+          if (full) {
+            // The surface goes with the app; the view may come back another size.
+            AppActivity.nativeSurface(null);
+            surface = null;
+          }
           break;
         case "foreground":
+          if (full) {
+            // The system bars showing now, and the surface laid out anew.
+            layOut(new View(view.width, view.height, view.left, view.top + 150, view.right, view.bottom + 220));
+            giveSurface();
+          }
           AppActivity.nativeResume();
           paused = false;
           break;
@@ -160,7 +213,7 @@ public final class JvmHostTest {
     try {
       Object key = Files.readAttributes(keepsake, BasicFileAttributes.class).fileKey();
       BufferedImage picture = ImageIO.read(keepsake.toFile());
-      check(picture != null && picture.getWidth() == PictureFrame.WIDTH && picture.getHeight() == PictureFrame.HEIGHT,
+      check(picture != null && picture.getWidth() == WIDTH && picture.getHeight() == HEIGHT,
             method + ": the keepsake on disk is not a whole 768 x 1024 picture");
       check(!Objects.equals(key, lastKeepsake), method + ": the keepsake on disk is the previous request's");
       lastKeepsake = key;
@@ -171,23 +224,23 @@ public final class JvmHostTest {
 
   // --- pictures ------------------------------------------------------------------------
 
-  final ByteBuffer pixels = ByteBuffer.allocateDirect(PictureFrame.BYTES);
-
+  // The last frame in the surface against the headless runner's screenshot.
   void compareWithShot(String name) throws IOException {
-    if (!AppActivity.nativeReadPixels(pixels)) {
-      fail(name + ": nativeReadPixels refused a direct buffer of the right size");
-      return;
-    }
     BufferedImage shot = ImageIO.read(shots.resolve(name + ".png").toFile());
-    if (shot == null || shot.getWidth() != PictureFrame.WIDTH || shot.getHeight() != PictureFrame.HEIGHT) {
+    if (shot == null || shot.getWidth() != WIDTH || shot.getHeight() != HEIGHT) {
       fail(name + ": the headless runner wrote no 768 x 1024 screenshot");
       return;
     }
+    if (surface == null) {
+      fail(name + ": no surface to compare");
+      return;
+    }
+    ByteBuffer pixels = surface.pixels;
     int differing = 0;
     String first = "";
-    for (int y = 0; y < PictureFrame.HEIGHT; y++)
-      for (int x = 0; x < PictureFrame.WIDTH; x++) {
-        int i = 4 * (y * PictureFrame.WIDTH + x);
+    for (int y = 0; y < HEIGHT; y++)
+      for (int x = 0; x < WIDTH; x++) {
+        int i = 4 * (y * STRIDE + x);
         int ours = (pixels.get(i) & 0xff) << 16 | (pixels.get(i + 1) & 0xff) << 8 | (pixels.get(i + 2) & 0xff);
         int theirs = shot.getRGB(x, y) & 0xffffff;
         if (ours != theirs && differing++ == 0)
@@ -204,8 +257,11 @@ public final class JvmHostTest {
   void intrude() throws InterruptedException {
     Thread intruder = new Thread(() -> {
       int[] ids = {7};
-      float[] xy = {frame.viewX(638), frame.viewY(377)};
+      float[] xy = {viewX(638), viewY(377)};
       check(!AppActivity.nativeFrame(FRAME), "nativeFrame obeyed off the game's thread");
+      check(!AppActivity.nativeLayout(view.width, view.height, 0, 0, 0, 0, new int[4]),
+            "nativeLayout obeyed off the game's thread");
+      AppActivity.nativeSurface(null);
       AppActivity.nativeTouchesBegan(ids, xy);
       AppActivity.nativeTouchesMoved(ids, xy);
       AppActivity.nativeTouchesEnded(ids, xy);
@@ -213,32 +269,68 @@ public final class JvmHostTest {
       AppActivity.nativeBackKey();
       AppActivity.nativePause();
       AppActivity.nativeResume();
-      check(!AppActivity.nativeReadPixels(ByteBuffer.allocateDirect(PictureFrame.BYTES)),
-            "nativeReadPixels obeyed off the game's thread");
       AppActivity.nativeStop();
-      check(!AppActivity.nativeStart(assets.toString(), writable.toString(), VIEW_WIDTH, VIEW_HEIGHT),
+      check(!AppActivity.nativeStart(assets.toString(), writable.toString(), view.width, view.height),
             "a second start was obeyed while the game runs");
     }, "intruder");
     intruder.start();
     intruder.join();
-    refusals += 11;
+    refusals += 12;
   }
 
   // --- one game ------------------------------------------------------------------------
 
-  void game(List<String> script) throws Exception {
+  boolean full;
+
+  // The view's size and insets to the library, which answers where the picture
+  // goes: the largest 3:4 rectangle inside the insets, centred, within a pixel.
+  void layOut(View v) {
+    view = v;
+    if (!AppActivity.nativeLayout(v.width, v.height, v.left, v.top, v.right, v.bottom, viewport)) {
+      fail("nativeLayout refused the view");
+      return;
+    }
+    int safeW = v.width - v.left - v.right, safeH = v.height - v.top - v.bottom;
+    double scale = Math.min((double) safeW / WIDTH, (double) safeH / HEIGHT);
+    double w = WIDTH * scale, h = HEIGHT * scale;
+    double x = v.left + (safeW - w) / 2, y = v.top + (safeH - h) / 2;
+    boolean ok = Math.abs(viewport[0] - x) <= 1 && Math.abs(viewport[1] - y) <= 1 && Math.abs(viewport[2] - w) <= 1
+                 && Math.abs(viewport[3] - h) <= 1 && viewport[0] >= v.left && viewport[1] >= v.top
+                 && viewport[0] + viewport[2] <= v.width - v.right && viewport[1] + viewport[3] <= v.height - v.bottom;
+    check(ok, String.format("the picture is laid out at %d,%d %dx%d; the insets leave room for %.1f,%.1f %.1fx%.1f",
+                            viewport[0], viewport[1], viewport[2], viewport[3], x, y, w, h));
+  }
+
+  // A new surface filling the laid-out rectangle.
+  void giveSurface() {
+    surface = new Surface(viewport[2], viewport[3], STRIDE, HEIGHT);
+    AppActivity.nativeSurface(surface);
+  }
+
+  void game(List<String> script, View v) throws Exception {
     writable = Files.createTempDirectory("glacette-jvm-writable");
     try {
-      check(!AppActivity.nativeFrame(FRAME), "nativeFrame obeyed before the game was started");
-      check(!AppActivity.nativeStart(assets.toString(), writable.toString(), 0, VIEW_HEIGHT),
-            "a start with a view 0 pixels wide was obeyed");
-      check(AppActivity.nativeStart(assets.toString(), writable.toString(), VIEW_WIDTH, VIEW_HEIGHT),
+      if (full) {
+        check(!AppActivity.nativeFrame(FRAME), "nativeFrame obeyed before the game was started");
+        check(!AppActivity.nativeStart(assets.toString(), writable.toString(), 0, v.height),
+              "a start with a view 0 pixels wide was obeyed");
+      }
+      check(AppActivity.nativeStart(assets.toString(), writable.toString(), v.width, v.height),
             "nativeStart refused fresh folders");
+      layOut(v);
+      if (full) {
+        check(!AppActivity.nativeLayout(v.width, v.height, 0, 0, 0, 0, new int[3]), "nativeLayout wrote 3 ints");
+        check(!AppActivity.nativeLayout(0, v.height, 0, 0, 0, 0, new int[4]), "nativeLayout took an empty view");
+        refusals += 1;  // the short array
+        layOut(v);
+      }
+      giveSurface();
       running = true;
       clock = 0;
+      paused = false;
       // As the headless runner does before its script.
       running = AppActivity.nativeFrame(0);
-      boolean intruded = false;
+      boolean intruded = !full;
       for (int i = 0; i < script.size(); i++) {
         play(script.subList(i, i + 1));
         if (!intruded && script.get(i).startsWith("shot")) {
@@ -246,10 +338,13 @@ public final class JvmHostTest {
           intruded = true;
         }
       }
-      manyFingersAndBadCalls();
+      if (full) manyFingersAndBadCalls();
       AppActivity.nativeStop();
-      check(!AppActivity.nativeFrame(FRAME), "nativeFrame obeyed after the game was stopped");
-      refusals += 2;  // the frames before start and after stop
+      surface = null;
+      if (full) {
+        check(!AppActivity.nativeFrame(FRAME), "nativeFrame obeyed after the game was stopped");
+        refusals += 2;  // the frames before start and after stop
+      }
     } finally {
       try (Stream<Path> files = Files.walk(writable)) {
         files.sorted(Comparator.reverseOrder()).map(Path::toFile).forEach(File::delete);
@@ -260,7 +355,7 @@ public final class JvmHostTest {
   // Several fingers in one event, then calls the library must turn down without harm.
   void manyFingersAndBadCalls() {
     int[] ids = {3, 4, 5};
-    float[] xy = {frame.viewX(100), frame.viewY(500), frame.viewX(400), frame.viewY(500), 5, 5};
+    float[] xy = {viewX(100), viewY(500), viewX(400), viewY(500), 5, 5};
     AppActivity.nativeTouchesBegan(ids, xy);
     advance(FRAME);
     AppActivity.nativeTouchesMoved(ids, xy);
@@ -272,10 +367,6 @@ public final class JvmHostTest {
     AppActivity.nativeTouchesBegan(new int[] {1}, new float[] {Float.NaN, 3});
     AppActivity.nativeTouchesMoved(new int[] {1}, new float[] {2, Float.POSITIVE_INFINITY});
     refusals += 4;
-    check(!AppActivity.nativeReadPixels(ByteBuffer.allocate(PictureFrame.BYTES)), "a heap buffer was written into");
-    check(!AppActivity.nativeReadPixels(ByteBuffer.allocateDirect(PictureFrame.BYTES - 1)),
-          "a direct buffer too small was written into");
-    check(!AppActivity.nativeReadPixels(null), "a null buffer was written into");
     advance(FRAME);
   }
 
@@ -293,11 +384,11 @@ public final class JvmHostTest {
     check(same, "host calls " + hostCalls + " where the headless runner made " + expected);
   }
 
-  void onGameThread(List<String> script) throws Exception {
+  void onGameThread(List<String> script, View v) throws Exception {
     Exception[] thrown = {null};
     gameThread = new Thread(() -> {
       try {
-        game(script);
+        game(script, v);
       } catch (Exception e) {
         thrown[0] = e;
       }
@@ -318,28 +409,38 @@ public final class JvmHostTest {
 
     System.loadLibrary("glacette");
     AppActivity.host = t::hostCalled;
+    t.full = Boolean.getBoolean("glacette.full");
+    List<View> views = new ArrayList<>();
+    for (String v : System.getProperty("glacette.views", "").trim().split("\\s+"))
+      if (!v.isEmpty()) views.add(View.parse(v));
+    t.check(!views.isEmpty(), "no view to play in");
 
-    t.onGameThread(script);
-    t.checkHostCalls(expectedHostCalls);
-    t.check(expectedHostCalls.stream().anyMatch(l -> l.endsWith("saveImage"))
-                && expectedHostCalls.stream().anyMatch(l -> l.endsWith("shareImage")),
-            "the script reaches no save or share");
-
-    // A second game in the same process, as when the activity is opened again:
-    // a new game thread, and no global reference left behind once it stops.
-    long globalsBefore = JniGlobals.count();
-    t.hostCalls.clear();
-    t.onGameThread(script);
-    t.checkHostCalls(expectedHostCalls);
-    long globalsAfter = JniGlobals.count();
-    t.check(globalsAfter == globalsBefore,
-            "JNI global references: " + globalsBefore + " before a game, " + globalsAfter + " after it");
+    for (View v : views) {
+      t.hostCalls.clear();
+      t.onGameThread(script, v);
+      t.checkHostCalls(expectedHostCalls);
+    }
+    if (t.full) {
+      t.check(expectedHostCalls.stream().anyMatch(l -> l.endsWith("saveImage"))
+                  && expectedHostCalls.stream().anyMatch(l -> l.endsWith("shareImage")),
+              "the script reaches no save or share");
+      // A second game in the same process, as when the activity is opened again:
+      // a new game thread, and no global reference left behind once it stops.
+      long globalsBefore = JniGlobals.count();
+      t.hostCalls.clear();
+      t.onGameThread(script, views.get(0));
+      t.checkHostCalls(expectedHostCalls);
+      long globalsAfter = JniGlobals.count();
+      t.check(globalsAfter == globalsBefore,
+              "JNI global references: " + globalsBefore + " before a game, " + globalsAfter + " after it");
+    }
 
     System.out.println("refusals " + t.refusals);
     if (!t.failures.isEmpty()) {
       System.err.println(t.failures.size() + " failure(s)");
       System.exit(1);
     }
-    System.out.println("ok: " + expectedHostCalls.size() + " host calls, screenshots equal, globals " + globalsAfter);
+    System.out.println("ok: " + views.size() + " view(s), " + expectedHostCalls.size()
+                       + " host calls each, screenshots equal");
   }
 }

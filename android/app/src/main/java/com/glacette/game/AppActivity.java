@@ -15,7 +15,8 @@ import android.os.Bundle;
 import android.os.Environment;
 import android.provider.MediaStore;
 import android.util.Log;
-import android.view.KeyEvent;
+import android.view.Surface;
+import android.view.View;
 import android.view.WindowInsets;
 import android.view.WindowInsetsController;
 import android.window.OnBackInvokedDispatcher;
@@ -25,7 +26,6 @@ import java.io.File;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
-import java.nio.ByteBuffer;
 import java.nio.file.Files;
 import java.security.SecureRandom;
 import java.time.LocalDateTime;
@@ -51,6 +51,12 @@ public final class AppActivity extends Activity {
   // --- natives registered by JNI_OnLoad; every one is called on the game's thread ---
 
   static native boolean nativeStart(String assetFolder, String writableFolder, int width, int height);
+  // The view's size and the insets the picture keeps clear of; `viewport` gets
+  // where the picture goes: x, y, width, height, the rectangle for the surface.
+  static native boolean nativeLayout(int width, int height, int insetLeft, int insetTop, int insetRight,
+                                     int insetBottom, int[] viewport);
+  // The surface frames are written into, or null once it is gone.
+  static native void nativeSurface(Surface surface);
   static native boolean nativeFrame(double seconds);
   static native void nativeTouchesBegan(int[] ids, float[] xy);
   static native void nativeTouchesMoved(int[] ids, float[] xy);
@@ -60,7 +66,6 @@ public final class AppActivity extends Activity {
   static native void nativePause();
   static native void nativeResume();
   static native void nativeStop();
-  static native boolean nativeReadPixels(ByteBuffer into);
   // The host's word on each keepsake it is handed, in order: whether it kept it.
   // The only native that any thread may call.
   static native void nativeKept(boolean kept);
@@ -73,7 +78,11 @@ public final class AppActivity extends Activity {
     current = this;
     view = new GameView(this);
     setContentView(view);
+    // Edge to edge on every version, as Android 15 has it for an app that targets it:
+    // the view takes the whole window and keeps the picture clear of the insets itself.
+    if (Build.VERSION.SDK_INT >= 30) getWindow().setDecorFitsSystemWindows(false);
     hideSystemBars();
+    // The back gesture from Android 13 on (the manifest opts in); onBackPressed before.
     if (Build.VERSION.SDK_INT >= 33)
       getOnBackInvokedDispatcher().registerOnBackInvokedCallback(OnBackInvokedDispatcher.PRIORITY_DEFAULT,
                                                                  view::backKey);
@@ -99,20 +108,12 @@ public final class AppActivity extends Activity {
     super.onDestroy();
   }
 
-  // Before Android 13, and on devices with a hardware back key.
+  // Below Android 13 only: from 13 on the system calls the callback registered in
+  // onCreate instead, and calls this no more.
   @Override
-  public boolean onKeyUp(int keyCode, KeyEvent event) {
-    if (keyCode == KeyEvent.KEYCODE_BACK) {
-      view.backKey();
-      return true;
-    }
-    return super.onKeyUp(keyCode, event);
-  }
-
-  @Override
-  public boolean onKeyDown(int keyCode, KeyEvent event) {
-    // The game acts when the key is released; the press must not reach the default handling.
-    return keyCode == KeyEvent.KEYCODE_BACK || super.onKeyDown(keyCode, event);
+  @SuppressWarnings("deprecation")
+  public void onBackPressed() {
+    if (Build.VERSION.SDK_INT < 33) view.backKey();
   }
 
   @Override
@@ -121,11 +122,19 @@ public final class AppActivity extends Activity {
     if (hasFocus) hideSystemBars();
   }
 
+  // Immersive: the bars come back over the game for a while when swiped in.
+  @SuppressWarnings("deprecation")
   private void hideSystemBars() {
-    WindowInsetsController bars = getWindow().getInsetsController();
-    if (bars == null) return;
-    bars.hide(WindowInsets.Type.systemBars());
-    bars.setSystemBarsBehavior(WindowInsetsController.BEHAVIOR_SHOW_TRANSIENT_BARS_BY_SWIPE);
+    if (Build.VERSION.SDK_INT >= 30) {
+      WindowInsetsController bars = getWindow().getInsetsController();
+      if (bars == null) return;
+      bars.hide(WindowInsets.Type.systemBars());
+      bars.setSystemBarsBehavior(WindowInsetsController.BEHAVIOR_SHOW_TRANSIENT_BARS_BY_SWIPE);
+    } else {
+      getWindow().getDecorView().setSystemUiVisibility(View.SYSTEM_UI_FLAG_LAYOUT_STABLE
+          | View.SYSTEM_UI_FLAG_LAYOUT_HIDE_NAVIGATION | View.SYSTEM_UI_FLAG_LAYOUT_FULLSCREEN
+          | View.SYSTEM_UI_FLAG_HIDE_NAVIGATION | View.SYSTEM_UI_FLAG_FULLSCREEN | View.SYSTEM_UI_FLAG_IMMERSIVE_STICKY);
+    }
   }
 
   // The game has ended (the back key on the title screen).

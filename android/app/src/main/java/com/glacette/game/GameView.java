@@ -1,107 +1,205 @@
-// The view the game plays in. Every native runs on one thread of its own, the
-// game's thread (a looper thread, so Choreographer paces its frames): touches,
-// keys and lifecycle calls from the interface thread are posted to it, never
-// called directly, because the library refuses calls from any other thread.
-// Each frame's picture is read into a direct buffer, copied into a bitmap and
-// drawn letterboxed onto the surface.
+// The view the game plays in: the whole window, edge to edge, black, with the
+// game's surface laid out inside it where the library says the picture goes
+// (the largest 3:4 rectangle clear of the system bars and the display cutout).
+// The surface's buffers are the picture's own size, 768 x 1024: the library
+// writes each frame straight into them and the display scales them onto the
+// rectangle, so a frame costs one copy on the CPU and no scaling at all.
+//
+// Every native runs on one thread of its own, the game's thread (a looper
+// thread, so Choreographer paces its frames): touches, keys, sizes and
+// lifecycle calls from the interface thread are posted to it, never called
+// directly, because the library refuses calls from any other thread. Touches
+// go over in this view's pixels as they are; the library maps them through the
+// same rectangle the picture is shown in.
 package com.glacette.game;
 
 import android.content.res.AssetManager;
-import android.graphics.Bitmap;
 import android.graphics.Canvas;
 import android.graphics.Color;
 import android.graphics.Paint;
-import android.graphics.RectF;
+import android.os.Build;
 import android.os.Handler;
 import android.os.HandlerThread;
 import android.util.Log;
 import android.view.Choreographer;
+import android.view.DisplayCutout;
 import android.view.MotionEvent;
+import android.view.Surface;
 import android.view.SurfaceHolder;
 import android.view.SurfaceView;
+import android.view.WindowInsets;
+import android.widget.FrameLayout;
 import java.io.File;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
-import java.nio.ByteBuffer;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 
-final class GameView extends SurfaceView implements SurfaceHolder.Callback, Choreographer.FrameCallback {
+final class GameView extends FrameLayout implements SurfaceHolder.Callback, Choreographer.FrameCallback {
+  static final int PICTURE_WIDTH = 768;
+  static final int PICTURE_HEIGHT = 1024;
+
   private final AppActivity activity;
+  private final SurfaceView surfaceView;
   private final HandlerThread thread = new HandlerThread("game");
   private final Handler game;
 
+  // On the interface thread: the insets last dispatched, and where the surface goes.
+  private int insetLeft, insetTop, insetRight, insetBottom;
+  private int placedX, placedY, placedWidth, placedHeight;
+  // Written by the game's thread while the assets are copied, drawn by this view.
+  private volatile float progress = -1;
+  private final Paint bar = new Paint();
+
   // Touched on the game's thread only.
   private boolean started;
+  private boolean starting;
   private boolean paused;
   private boolean framing;
+  private boolean hasSurface;
   private long lastFrameNanos;
-  private int width, height;
-  // The picture's place in the view now, and in the view the game was started
-  // with, which the library maps touches by.
-  private PictureFrame frame;
-  private PictureFrame startFrame;
-  private final ByteBuffer pixels = ByteBuffer.allocateDirect(PictureFrame.BYTES);
-  private final Bitmap picture = Bitmap.createBitmap(PictureFrame.WIDTH, PictureFrame.HEIGHT, Bitmap.Config.ARGB_8888);
-  private final Paint smooth = new Paint(Paint.FILTER_BITMAP_FLAG);
-  private final Paint bar = new Paint();
+  private final int[] viewport = new int[4];
 
   GameView(AppActivity activity) {
     super(activity);
     this.activity = activity;
+    setBackgroundColor(Color.BLACK);
+    setWillNotDraw(false);
+    surfaceView = new SurfaceView(activity);
+    // The buffers stay at the picture's size whatever the surface's size on screen.
+    surfaceView.getHolder().setFixedSize(PICTURE_WIDTH, PICTURE_HEIGHT);
+    surfaceView.getHolder().addCallback(this);
+    addView(surfaceView, new FrameLayout.LayoutParams(0, 0));
     thread.start();
     game = new Handler(thread.getLooper());
-    getHolder().addCallback(this);
     setFocusable(true);
     setFocusableInTouchMode(true);
   }
 
-  // --- surface ----------------------------------------------------------------------
+  // --- size, insets and where the picture goes -----------------------------------------
+
+  // Android 10 has only the insets Android 11 deprecated for WindowInsets.getInsets.
+  @Override
+  @SuppressWarnings("deprecation")
+  public WindowInsets onApplyWindowInsets(WindowInsets insets) {
+    int left, top, right, bottom;
+    if (Build.VERSION.SDK_INT >= 30) {
+      android.graphics.Insets bars =
+          insets.getInsets(WindowInsets.Type.systemBars() | WindowInsets.Type.displayCutout());
+      left = bars.left;
+      top = bars.top;
+      right = bars.right;
+      bottom = bars.bottom;
+    } else {
+      left = insets.getSystemWindowInsetLeft();
+      top = insets.getSystemWindowInsetTop();
+      right = insets.getSystemWindowInsetRight();
+      bottom = insets.getSystemWindowInsetBottom();
+      DisplayCutout cutout = insets.getDisplayCutout();
+      if (cutout != null) {
+        left = Math.max(left, cutout.getSafeInsetLeft());
+        top = Math.max(top, cutout.getSafeInsetTop());
+        right = Math.max(right, cutout.getSafeInsetRight());
+        bottom = Math.max(bottom, cutout.getSafeInsetBottom());
+      }
+    }
+    if (left != insetLeft || top != insetTop || right != insetRight || bottom != insetBottom) {
+      insetLeft = left;
+      insetTop = top;
+      insetRight = right;
+      insetBottom = bottom;
+      layOutGame(getWidth(), getHeight());
+    }
+    return insets;
+  }
+
+  @Override
+  protected void onSizeChanged(int w, int h, int oldW, int oldH) {
+    super.onSizeChanged(w, h, oldW, oldH);
+    layOutGame(w, h);
+  }
+
+  // The game starts with the first size the view has (the frame size it decides
+  // its device flag by); every size and inset after it goes to the library,
+  // which answers where the picture goes now.
+  private void layOutGame(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    int left = insetLeft, top = insetTop, right = insetRight, bottom = insetBottom;
+    game.post(() -> {
+      if (!started && !starting) start(w, h);
+      if (!started) return;
+      if (!AppActivity.nativeLayout(w, h, left, top, right, bottom, viewport)) return;
+      int x = viewport[0], y = viewport[1], vw = viewport[2], vh = viewport[3];
+      post(() -> placeSurface(x, y, vw, vh));
+    });
+  }
+
+  private void placeSurface(int x, int y, int w, int h) {
+    placedX = x;
+    placedY = y;
+    placedWidth = w;
+    placedHeight = h;
+    FrameLayout.LayoutParams place = new FrameLayout.LayoutParams(w, h);
+    place.leftMargin = x;
+    place.topMargin = y;
+    surfaceView.setLayoutParams(place);
+  }
+
+  @Override
+  protected void onLayout(boolean changed, int l, int t, int r, int b) {
+    surfaceView.layout(placedX, placedY, placedX + placedWidth, placedY + placedHeight);
+  }
+
+  // --- the surface ------------------------------------------------------------------------
 
   @Override
   public void surfaceCreated(SurfaceHolder holder) {}
 
   @Override
   public void surfaceChanged(SurfaceHolder holder, int format, int w, int h) {
+    Surface surface = holder.getSurface();
     game.post(() -> {
-      width = w;
-      height = h;
-      frame = PictureFrame.forView(w, h);
-      if (!started) start();
+      if (!started) return;
+      AppActivity.nativeSurface(surface);
+      hasSurface = true;
       startFrames();
     });
   }
 
   @Override
   public void surfaceDestroyed(SurfaceHolder holder) {
-    // Nothing may draw into a surface that is gone: wait until the game's thread has stopped.
-    CountDownLatch stopped = new CountDownLatch(1);
+    // Nothing may draw into a surface that is gone: wait until the game's thread has let go of it.
+    CountDownLatch released = new CountDownLatch(1);
     game.post(() -> {
       stopFrames();
-      stopped.countDown();
+      hasSurface = false;
+      if (started) AppActivity.nativeSurface(null);
+      released.countDown();
     });
     try {
-      stopped.await(1, TimeUnit.SECONDS);
+      released.await(1, TimeUnit.SECONDS);
     } catch (InterruptedException e) {
       Thread.currentThread().interrupt();
     }
   }
 
-  // The game starts on the first surface, with the size it has then (the frame
-  // size the game decides its device flag by).
-  private void start() {
+  // --- starting: the assets out of the package, then the game ------------------------
+
+  private void start(int w, int h) {
+    starting = true;
     File assets = copyAssets();
+    progress = -1;
+    postInvalidate();
     if (assets == null) return;
-    started = AppActivity.nativeStart(assets.getPath() + "/", activity.getFilesDir().getPath() + "/", width, height);
+    started = AppActivity.nativeStart(assets.getPath() + "/", activity.getFilesDir().getPath() + "/", w, h);
     if (!started) {
       Log.e(AppActivity.TAG, "the game did not start");
       return;
     }
-    startFrame = frame;
     AppActivity.nativeFrame(0);
   }
 
@@ -124,7 +222,10 @@ final class GameView extends SurfaceView implements SurfaceHolder.Callback, Chor
         listTree(activity.getAssets(), "", files);
         for (int i = 0; i < files.size(); i++) {
           copyFile(activity.getAssets(), files.get(i), new File(root, files.get(i)));
-          if (i % 16 == 0) showProgress((float) (i + 1) / files.size());
+          if (i % 16 == 0) {
+            progress = (float) (i + 1) / files.size();
+            postInvalidate();
+          }
         }
         if (!done.createNewFile() && !done.exists()) throw new IOException("cannot mark " + root);
       } catch (IOException e) {
@@ -167,27 +268,26 @@ final class GameView extends SurfaceView implements SurfaceHolder.Callback, Chor
     if (!file.delete()) Log.w(AppActivity.TAG, "cannot remove " + file);
   }
 
-  // A bar across the middle of the screen, strawberry on cream.
-  private void showProgress(float fraction) {
-    Canvas canvas = getHolder().lockCanvas();
-    if (canvas == null) return;
-    try {
-      canvas.drawColor(Color.rgb(255, 240, 214));
-      float w = width * 0.6f, h = Math.max(8, height * 0.012f);
-      float left = (width - w) / 2, top = (height - h) / 2;
-      bar.setColor(Color.rgb(240, 200, 160));
-      canvas.drawRect(left, top, left + w, top + h, bar);
-      bar.setColor(Color.rgb(232, 96, 118));
-      canvas.drawRect(left, top, left + w * fraction, top + h, bar);
-    } finally {
-      getHolder().unlockCanvasAndPost(canvas);
-    }
+  // While the assets are copied: a bar across the middle, strawberry on cream.
+  @Override
+  protected void onDraw(Canvas canvas) {
+    super.onDraw(canvas);
+    float fraction = progress;
+    if (fraction < 0) return;
+    int width = getWidth(), height = getHeight();
+    canvas.drawColor(Color.rgb(255, 240, 214));
+    float w = width * 0.6f, h = Math.max(8, height * 0.012f);
+    float left = (width - w) / 2, top = (height - h) / 2;
+    bar.setColor(Color.rgb(240, 200, 160));
+    canvas.drawRect(left, top, left + w, top + h, bar);
+    bar.setColor(Color.rgb(232, 96, 118));
+    canvas.drawRect(left, top, left + w * fraction, top + h, bar);
   }
 
-  // --- frames -----------------------------------------------------------------------
+  // --- frames: only while there is a surface to show them ---------------------------------
 
   private void startFrames() {
-    if (!started || paused || framing) return;
+    if (!started || paused || framing || !hasSurface) return;
     framing = true;
     lastFrameNanos = 0;
     Choreographer.getInstance().postFrameCallback(this);
@@ -208,22 +308,7 @@ final class GameView extends SurfaceView implements SurfaceHolder.Callback, Chor
       activity.gameEnded();
       return;
     }
-    present();
     Choreographer.getInstance().postFrameCallback(this);
-  }
-
-  private void present() {
-    if (frame == null || !AppActivity.nativeReadPixels(pixels)) return;
-    pixels.rewind();
-    picture.copyPixelsFromBuffer(pixels);
-    Canvas canvas = getHolder().lockCanvas();
-    if (canvas == null) return;
-    try {
-      canvas.drawColor(Color.BLACK);
-      canvas.drawBitmap(picture, null, new RectF(frame.left, frame.top, frame.right(), frame.bottom()), smooth);
-    } finally {
-      getHolder().unlockCanvasAndPost(canvas);
-    }
   }
 
   // --- lifecycle, from the interface thread -------------------------------------------
@@ -261,7 +346,13 @@ final class GameView extends SurfaceView implements SurfaceHolder.Callback, Chor
     });
   }
 
-  // --- touches: ids and view pixels, several fingers at once ---------------------------
+  // --- touches: ids and this view's pixels, several fingers at once -------------------
+
+  // Every touch is this view's, bars and all, never the surface's.
+  @Override
+  public boolean onInterceptTouchEvent(MotionEvent e) {
+    return true;
+  }
 
   @Override
   public boolean onTouchEvent(MotionEvent e) {
@@ -285,10 +376,6 @@ final class GameView extends SurfaceView implements SurfaceHolder.Callback, Chor
     }
     game.post(() -> {
       if (!started) return;
-      for (int i = 0; i < ids.length; i++) {
-        xy[2 * i] = frame.xIn(startFrame, xy[2 * i]);
-        xy[2 * i + 1] = frame.yIn(startFrame, xy[2 * i + 1]);
-      }
       switch (action) {
         case MotionEvent.ACTION_DOWN:
         case MotionEvent.ACTION_POINTER_DOWN: AppActivity.nativeTouchesBegan(ids, xy); break;
