@@ -125,6 +125,10 @@ add_test(NAME android_api_levels_are_guarded
     ${CMAKE_CURRENT_BINARY_DIR}/android-java ${CMAKE_CURRENT_SOURCE_DIR}/android/app/build.gradle
     ${CMAKE_CURRENT_SOURCE_DIR}/android/app/src/main/AndroidManifest.xml)
 
+add_test(NAME android_api_level_check_cases
+  COMMAND ${Java_JAVA_EXECUTABLE} -cp ${GLACETTE_JAVA_CLASSES} com.glacette.test.ApiLevelCheckTest
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/android-api)
+
 add_test(NAME android_plain_java_helpers
   COMMAND ${Java_JAVA_EXECUTABLE} -cp ${GLACETTE_JAVA_CLASSES} com.glacette.test.AndroidHelpersTest)
 
