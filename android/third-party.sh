@@ -9,10 +9,12 @@
 # where the mirror lacked Debian's patch and only the checked upstream tarball
 # was unpacked).
 #   android/third-party.sh          (as root where no deb-src entry exists yet)
+# GLACETTE_THIRD_PARTY=DIR puts them elsewhere (android/host-check.sh keeps one
+# copy for every checkout in ~/.cache/glacette/android-third-party).
 # Needs a Debian (or Debian-based) machine; its suites decide the versions.
 set -euo pipefail
 cd "$(dirname "$0")"
-dest=$PWD/third_party
+dest=${GLACETTE_THIRD_PARTY:-$PWD/third_party}
 
 # folder:source-package. SDL2_ttf's Debian source drops its bundled FreeType,
 # so FreeType comes as a package of its own; zlib is the NDK's.

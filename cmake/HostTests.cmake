@@ -3,6 +3,20 @@
 # engine builds only its native host classes), compiles the test host classes
 # in tests/java with javac at build time, and links game_tests with the JVM.
 
+# What the root build compiles for the engine, the game and the Android library,
+# for the check that the NDK build compiles the same (android/check-sources.sh).
+file(GLOB _glacette_android_face CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/android/*.cpp)
+set(_glacette_root_sources)
+foreach(file IN LISTS ENGINE_SOURCES GAME_SOURCES _glacette_android_face)
+  file(RELATIVE_PATH file ${CMAKE_CURRENT_SOURCE_DIR} ${file})
+  list(APPEND _glacette_root_sources ${file})
+endforeach()
+list(JOIN _glacette_root_sources "\n" _glacette_root_sources)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/android-sources/root.txt "${_glacette_root_sources}\n")
+add_test(NAME ndk_build_compiles_the_root_builds_sources
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/android/check-sources.sh ${CMAKE_CURRENT_BINARY_DIR}/android-sources/root.txt
+    ${CMAKE_CURRENT_BINARY_DIR}/android-sources)
+
 # Pin the JDK that the javac on PATH belongs to, so the headers, the VM and the
 # compiler all come from one installation.
 if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})

@@ -20,6 +20,9 @@ test_packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream lintian mmdebstrap dex xdotool
 )
+# android/host-check.sh (in CI): Debian's source packages of the NDK build's
+# libraries (dpkg-dev unpacks them), built through ccache.
+android_packages=(dpkg-dev ccache)
 # Emscripten builds the page; the libraries it links are built from Debian's
 # sources by tools/web/build-deps.sh (dpkg-dev unpacks them); brotli packs the page.
 web_packages=(emscripten dpkg-dev ninja-build brotli)
@@ -33,7 +36,7 @@ tool_packages=(
 packages=("${play_packages[@]}")
 for arg in "$@"; do
   case "$arg" in
-    --test) packages+=("${test_packages[@]}" "${web_packages[@]}" "${browser_packages[@]}") ;;
+    --test) packages+=("${test_packages[@]}" "${web_packages[@]}" "${browser_packages[@]}" "${android_packages[@]}") ;;
     --web) packages+=("${web_packages[@]}") ;;
     --tools) packages+=("${test_packages[@]}" "${tool_packages[@]}") ;;
     *) echo "install-deps.sh: unknown option $arg (use --test, --tools or --web)" >&2; exit 2 ;;
