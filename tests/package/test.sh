@@ -47,7 +47,7 @@ exec {lock}>"$cache/.lock"
 flock "$lock"
 if [[ ! -f $tarball ]]; then
   echo "making a clean $suite root with $deps (once; kept as $tarball)"
-  timeout 1200 mmdebstrap --quiet --mode=root --format=tar --variant=minbase --include="$deps" "$suite" "$tarball.part" \
+  timeout 600 mmdebstrap --quiet --mode=root --format=tar --variant=minbase --include="$deps" "$suite" "$tarball.part" \
     >"$work/mmdebstrap.log" 2>&1 || { tail -30 "$work/mmdebstrap.log"; rm -f "$tarball.part"; exit 1; }
   mv "$tarball.part" "$tarball"
   # Roots for older dependencies are not needed again.
