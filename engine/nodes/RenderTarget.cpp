@@ -6,6 +6,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/render/Png.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/Workers.h"
 #include "engine/system/Files.h"
 #include "engine/system/Log.h"
@@ -89,7 +90,7 @@ std::unordered_map<std::string, AskedSave>& latestSaves() {
 }
 }  // namespace
 
-std::shared_ptr<const SaveResult> RenderTarget::saveToFile(const std::string& bareName) {
+std::shared_ptr<const SaveResult> RenderTarget::saveToFile(const std::string& bareName, bool decodeAhead) {
   auto result = std::make_shared<SaveResult>();
   latestSaves()[bareName] = {Engine::get().frames(), result};
   std::string path = Files::get().writableFile(bareName);
@@ -101,7 +102,7 @@ std::shared_ptr<const SaveResult> RenderTarget::saveToFile(const std::string& ba
   // the frame (kept alive, and not drawn into, until that is done); the result and
   // the trace line come at the start of a later frame, between frames.
   retain();
-  Engine::get().runAfterDraw([this, path, bareName, result] {
+  Engine::get().runAfterDraw([this, path, bareName, result, decodeAhead] {
     Texture* picture = texture_;
     picture->retain();
     auto writing = writing_;
@@ -114,8 +115,10 @@ std::shared_ptr<const SaveResult> RenderTarget::saveToFile(const std::string& ba
           endFileWrite(path);
           return written;
         },
-        [bareName, result, picture, writing](bool written) {
+        [bareName, path, result, picture, writing, decodeAhead](bool written) {
           if (written) trace::emit("file", bareName + " written");
+          // Read back from the file, as any load of it would be, but not on the frame that needs it.
+          if (written && decodeAhead) TextureCache::get().preload({path});
           result->finish(written);
           --*writing;
           picture->release();

@@ -74,8 +74,10 @@ class RenderTarget : public Node {
 
   // Saves a PNG with alpha under a bare name in the writable folder, once the
   // current frame has been drawn. The file is replaced atomically. The result is
-  // pending until the write is done; null at once when the name is refused.
-  std::shared_ptr<const SaveResult> saveToFile(const std::string& bareName);
+  // pending until the write is done; null at once when the name is refused. With
+  // `decodeAhead` the written file is decoded into the texture cache beside the
+  // frames as soon as it is whole, for a screen that loads it next.
+  std::shared_ptr<const SaveResult> saveToFile(const std::string& bareName, bool decodeAhead = false);
   // The result of the latest save asked for under `bareName` in this frame, handed
   // over once: null when there was none, or it was taken already. Main thread only.
   static std::shared_ptr<const SaveResult> takeSaveResult(const std::string& bareName);

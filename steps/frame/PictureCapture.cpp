@@ -29,7 +29,8 @@ std::shared_ptr<const SaveResult> capturePicture(Node* node, const std::string& 
   }
   size_t i = 0;
   for (Node* n : hidden) n->setVisible(wasVisible[i++]);
-  return picture ? picture->saveToFile(fileName) : nullptr;
+  // The next step loads the dessert picture as it starts: decoded once written, it is ready then.
+  return picture ? picture->saveToFile(fileName, fileName == kDessertPicture) : nullptr;
 }
 
 std::string savedPicturePath(const std::string& fileName) { return Files::get().writablePath() + fileName; }

@@ -1,6 +1,6 @@
 // Every picture a screen shows is named ahead by the screen before it, so it is
-// decoded while that screen runs: a whole play decodes nothing on the spot but
-// the pictures the game writes itself.
+// decoded while that screen runs: a whole play decodes nothing on the spot, not
+// even the pictures the game writes itself.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,9 +35,8 @@ TEST_F(Pictures, AWholePlayDecodesNoPictureThatWasNotNamedAhead) {
   ScriptPlayer::play(demo.commands, nullptr);
   EXPECT_GE(count("scene PlayArea_8"), 1) << "the play reached the last step";
   EXPECT_EQ(screenName(), "MainScreen");
-  const std::string written = Files::get().writablePath();
-  for (const std::string& name : TextureCache::get().undeclared())
-    EXPECT_EQ(name.rfind(written, 0), 0u) << name << " was decoded on the spot";
+  // The dessert picture the steps write is decoded ahead once written, too.
+  for (const std::string& name : TextureCache::get().undeclared()) ADD_FAILURE() << name << " was decoded on the spot";
 }
 
 // Written beside the frames, the keepsake reaches the host only once this frame's
