@@ -110,18 +110,68 @@ inline __m128i mul255(__m128i x, __m128i m) {
   return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
 
+// Each 16-bit channel's pixel alpha (lanes 3 and 7) across its own four lanes.
+inline __m128i alphas16(__m128i c) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Two 7-bit weights, the first for lanes 0-3 and the second for lanes 4-7.
+inline __m128i weights16(int first, int second) {
+  __m128i w = _mm_cvtsi32_si128(first | (second << 16));
+  w = _mm_unpacklo_epi16(w, w);
+  return _mm_unpacklo_epi32(w, w);
+}
+
 // The inside of a span, where every sample's four texels lie in the picture: no
-// bounds checks, and the tint, fade and blend done on all four channels at once.
+// bounds checks, and two pixels at a time, their tint, fade and blend done on all
+// eight channels at once. Each pixel comes out exactly as bilinear16 and the blends
+// below make it one at a time.
 template <BlendMode Mode>
 void blendInterior(uint32_t* row, int x, int end, int64_t fu, int64_t fv, int64_t du, int64_t dv, const uint32_t* src,
                    int sw, uint8_t opacity, Color3B tint) {
   const __m128i zero = _mm_setzero_si128();
   const bool tinted = !(tint == Color3B::white());
-  const __m128i tintBy = _mm_setr_epi16(tint.b, tint.g, tint.r, 255, 0, 0, 0, 0);
+  const __m128i tintBy = _mm_setr_epi16(tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255);
   const __m128i fadeBy = _mm_set1_epi16(opacity);
+  const __m128i full = _mm_set1_epi16(255);
+  for (; x + 2 <= end; x += 2, fu += 2 * du, fv += 2 * dv) {
+    const int64_t fu1 = fu + du, fv1 = fv + dv;
+    const uint32_t* t0 = src + static_cast<size_t>(fv >> 16) * sw + static_cast<size_t>(fu >> 16);
+    const uint32_t* t1 = src + static_cast<size_t>(fv1 >> 16) * sw + static_cast<size_t>(fu1 >> 16);
+    // 32-bit lanes: first pixel's left texel, second's left, first's right, second's right.
+    const __m128i top = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t0)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t1)));
+    const __m128i bottom = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t0 + sw)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t1 + sw)));
+    // Clear texels add nothing, in every mode.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(top, bottom), zero)) == 0xffff) continue;
+    const __m128i wy = weights16(static_cast<int>((fv >> 9) & 0x7f), static_cast<int>((fv1 >> 9) & 0x7f));
+    const __m128i wx = weights16(static_cast<int>((fu >> 9) & 0x7f), static_cast<int>((fu1 >> 9) & 0x7f));
+    const __m128i tl = _mm_unpacklo_epi8(top, zero), tr = _mm_unpackhi_epi8(top, zero);
+    const __m128i bl = _mm_unpacklo_epi8(bottom, zero), br = _mm_unpackhi_epi8(bottom, zero);
+    const __m128i left = _mm_add_epi16(tl, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(bl, tl), wy), 7));
+    const __m128i right = _mm_add_epi16(tr, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(br, tr), wy), 7));
+    __m128i c = _mm_add_epi16(left, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, left), wx), 7));
+    if (tinted) c = mul255(c, tintBy);
+    if (opacity < 255) c = mul255(c, fadeBy);
+    const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero);
+    __m128i out;
+    if constexpr (Mode == BlendMode::Normal) {
+      const __m128i a = alphas16(c);
+      out = _mm_add_epi16(c, mul255(d, _mm_sub_epi16(full, a)));
+      // A sample that comes out clear leaves its pixel as it was.
+      const __m128i clear = _mm_cmpeq_epi16(a, zero);
+      out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+    } else if constexpr (Mode == BlendMode::Additive) {
+      out = _mm_add_epi16(c, d);  // the pack saturates
+    } else {
+      out = mul255(d, _mm_sub_epi16(full, alphas16(c)));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(out, out));
+  }
+  // The last pixel of an odd run.
   for (; x < end; ++x, fu += du, fv += dv) {
     const uint32_t* t = src + static_cast<size_t>(fv >> 16) * sw + static_cast<size_t>(fu >> 16);
-    // Clear texels add nothing, in every mode.
     if ((t[0] | t[1] | t[sw] | t[sw + 1]) == 0) continue;
     __m128i c = bilinear16(t, t + sw, static_cast<int>((fu >> 9) & 0x7f), static_cast<int>((fv >> 9) & 0x7f));
     if (tinted) c = mul255(c, tintBy);
@@ -133,7 +183,7 @@ void blendInterior(uint32_t* row, int x, int end, int64_t fu, int64_t fv, int64_
     if constexpr (Mode == BlendMode::Normal) {
       out = _mm_add_epi16(c, mul255(d, _mm_set1_epi16(static_cast<short>(255 - a))));
     } else if constexpr (Mode == BlendMode::Additive) {
-      out = _mm_add_epi16(c, d);  // the pack saturates
+      out = _mm_add_epi16(c, d);
     } else {
       out = mul255(d, _mm_set1_epi16(static_cast<short>(255 - a)));
     }
