@@ -51,6 +51,10 @@ struct Page {
   double lastTime = -1;
   unsigned long shown = ~0ul;
   double drawMs = 0;
+  // Nothing moves and nothing is left to decode: no animation frames are asked
+  // for until input, a change of visibility or the next timer wakes the loop.
+  bool sleeping = false;
+  long wakeTimer = 0;
 };
 
 Page& page() {
@@ -95,6 +99,26 @@ void frame(double dt) {
   e.frameShown();
 }
 
+EM_BOOL animationFrame(double now, void*);
+
+void wake(void* = nullptr) {
+  Page& p = page();
+  if (!p.sleeping) return;
+  p.sleeping = false;
+  if (p.wakeTimer) emscripten_clear_timeout(p.wakeTimer);
+  p.wakeTimer = 0;
+  emscripten_request_animation_frame_loop(animationFrame, nullptr);
+}
+
+// Ends the animation-frame loop (the caller returns false) until wake(); a timer
+// due in `seconds` wakes it a little early, so its frame still lands on time.
+void sleepFor(double seconds) {
+  Page& p = page();
+  p.sleeping = true;
+  constexpr double kEarlyMs = 20;
+  if (seconds < 1e6) p.wakeTimer = emscripten_set_timeout(wake, std::max(0.0, seconds * 1000.0 - kEarlyMs), nullptr);
+}
+
 EM_BOOL animationFrame(double now, void*) {
   Page& p = page();
   engine::Engine& e = engine::Engine::get();
@@ -105,9 +129,11 @@ EM_BOOL animationFrame(double now, void*) {
   const double idle = e.idleFor();
   if (!p.input && e.isAnimating() && idle - since > 0.001) {
     // Nothing moves and no timer is due: the frame on screen stays, and the
-    // spare time goes to the pictures the next screen will need.
-    engine::runBackgroundSlice(kSpareMs);
-    return EM_TRUE;
+    // spare time goes to the pictures the next screen will need. With none
+    // left, the page sleeps as the window does, asking for no frames at all.
+    if (engine::runBackgroundSlice(kSpareMs)) return EM_TRUE;
+    sleepFor(idle - since);
+    return EM_FALSE;
   }
   p.input = false;
   // A stall while things move is not made up; time spent idle until a timer is.
@@ -134,6 +160,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void glacette_touch(int phase, int id, float x, float y) {
   engine::Engine& e = engine::Engine::get();
   page().input = true;
+  wake();
   switch (phase) {
     case 0:
       e.touchesBegan(one(id, x, y));
@@ -152,6 +179,7 @@ EMSCRIPTEN_KEEPALIVE void glacette_touch(int phase, int id, float x, float y) {
 
 EMSCRIPTEN_KEEPALIVE void glacette_back_key(int down) {
   page().input = true;
+  wake();
   if (down)
     engine::Engine::get().keyPressed(engine::KeyCode::Back);
   else
@@ -163,10 +191,18 @@ EMSCRIPTEN_KEEPALIVE void glacette_visible(int visible) {
   if (p.background == !visible) return;
   p.background = !visible;
   p.input = true;
+  wake();
   if (visible)
     engine::Engine::get().enterForeground();
   else
     engine::Engine::get().enterBackground();
+}
+
+// For the page: something outside the game changed what the next frame shows
+// (a file arrived): a sleeping loop takes frames again.
+EMSCRIPTEN_KEEPALIVE void glacette_wake() {
+  page().input = true;
+  wake();
 }
 
 // Tests and the benchmark: run `seconds` of frames at once, as the headless runner does.

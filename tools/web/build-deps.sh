@@ -97,6 +97,7 @@ fetch() {
 }
 
 jobs=$(nproc)
+((jobs <= 8)) || jobs=8  # a shared machine: at most eight compilers at once
 flags="-O2"
 cm() {
   local src=$1
@@ -119,13 +120,55 @@ for s in "${sources[@]}"; do fetch "$s"; done
 )
 cm "$work/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix"
+# pixman's SSE2 paths, through Emscripten's SSE2 headers, become WebAssembly SIMD:
+# its compositing runs in a third of the time of its plain C. Two things stand in
+# the way: its configure check includes <mmintrin.h>, which Emscripten lacks (the
+# SSE2 code needs nothing from it: an empty one does), and it asks the CPU for
+# SSE2 with CPUID, which WebAssembly has not (under Emscripten the answer is yes).
 (
   cd "$work/pixman"
+  mkdir -p "$work/pixman-compat"
+  : >"$work/pixman-compat/mmintrin.h"
+  cat >"$work/pixman-compat/detect.c" <<'C'
+#if defined(__EMSCRIPTEN__)
+
+/* WebAssembly SIMD: Emscripten maps every SSE2 intrinsic onto it, and
+ * there is no CPUID to ask. */
+static cpu_features_t
+detect_cpu_features (void)
+{
+    return X86_MMX | X86_MMX_EXTENSIONS | X86_SSE | X86_SSE2;
+}
+
+#elif defined(HAVE_GETISAX)
+C
+  sed -i -e "/^#ifdef HAVE_GETISAX\$/{r $work/pixman-compat/detect.c" -e 'd}' pixman/pixman-x86.c
+  grep -q '__EMSCRIPTEN__' pixman/pixman-x86.c || { echo "pixman-x86.c: the CPU detection did not take the patch" >&2; exit 1; }
   emconfigure ./configure --prefix="$prefix" --host=wasm32-unknown-emscripten --disable-shared --enable-static \
-    --disable-openmp --disable-gtk --disable-libpng --disable-timers --disable-mmx --disable-sse2 --disable-ssse3 \
-    CFLAGS="$flags" >configure.log 2>&1 || { tail -40 configure.log >&2; exit 1; }
+    --disable-openmp --disable-gtk --disable-libpng --disable-timers --disable-mmx --enable-sse2 --disable-ssse3 \
+    CFLAGS="$flags -msimd128 -I$work/pixman-compat" SSE2_CFLAGS="-msimd128 -msse2" >configure.log 2>&1 ||
+    { tail -40 configure.log >&2; exit 1; }
   emmake make -C pixman -j"$jobs" install >make.log 2>&1 || { tail -40 make.log >&2; exit 1; }
   make install-pkgconfigDATA >>make.log 2>&1
+  emnm "$prefix/lib/libpixman-1.a" 2>/dev/null | grep -q ' T _pixman_implementation_create_sse2$' ||
+    { echo "libpixman-1.a has no SSE2 implementation" >&2; exit 1; }
+  # pixman's own tests, compiled to WebAssembly and run under node: each checks the
+  # SSE2 results against the checksums of its reference. Not the ones that need
+  # fork() or threads; 77 is a test that skips itself (no guard pages here).
+  tests=$(sed -n '/^TESTPROGRAMS/,/NULL/p' test/Makefile.sources | tr -d '\\' | tr -s ' \t' '\n\n' |
+    grep -v -x -e '' -e TESTPROGRAMS -e = -e '$(NULL)' -e fence-image-self-test -e thread-test)
+  cc="emcc -O2 -msimd128 -DHAVE_CONFIG_H -I. -Ipixman -I$work/pixman-compat"
+  $cc -c test/utils.c -o test/utils.o 2>>tests.log && $cc -c test/utils-prng.c -o test/utils-prng.o 2>>tests.log ||
+    { tail -40 tests.log >&2; exit 1; }
+  export cc
+  printf '%s\n' $tests | xargs -P"$jobs" -I{} sh -c '$cc test/{}.c test/utils.o test/utils-prng.o pixman/.libs/libpixman-1.a \
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -o test/{}.js 2>test/{}.build.log ||
+    { echo "{}: does not build"; cat test/{}.build.log; exit 255; }' || { echo "pixman's tests do not build for the web" >&2; exit 1; }
+  printf '%s\n' $tests | xargs -P"$jobs" -I{} sh -c 'cd test && timeout 900 node --no-experimental-fetch {}.js >{}.log 2>&1;
+    rc=$?; if [ $rc -eq 0 ]; then echo "pass {}"; elif [ $rc -eq 77 ]; then echo "skip {}"; else echo "FAIL {} ($rc)"; tail -5 {}.log; exit 255; fi' \
+    >tests.log 2>&1 || { cat tests.log >&2; echo "pixman's tests fail in WebAssembly" >&2; exit 1; }
+  sort tests.log >"$prefix/pixman-tests.log"
+  echo "pixman's tests in WebAssembly: $(grep -c '^pass' tests.log) passed, $(grep -c '^skip' tests.log) skipped"
 )
 cm "$work/freetype" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_PNG=ON \
   -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix"
