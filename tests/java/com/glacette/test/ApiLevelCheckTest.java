@@ -57,7 +57,12 @@ public final class ApiLevelCheckTest {
                    + " public void onBackInvoked() {} }"),
       new Case("inherited member reached through the app's class", false,
                "void f() { getOnBackInvokedDispatcher(); }"),
+      new Case("a call whose level nobody looked up", false, "void f() { android.unrecorded.Entry.call(); }"),
   };
+
+  // An entry of the API without its level, as a new one would be before it is looked up.
+  static final String UNRECORDED = "package android.unrecorded;\npublic final class Entry {\n"
+                                   + "  public static void call() {}\n}\n";
 
   public static void main(String[] args) throws Exception {
     Path standIn = Path.of(args[0]);
@@ -70,6 +75,10 @@ public final class ApiLevelCheckTest {
       try (Stream<Path> s = Files.walk(standIn)) {
         s.filter(p -> p.toString().endsWith(".java")).forEach(p -> files.add(p.toString()));
       }
+      Path unrecorded = work.resolve("src/android/unrecorded/Entry.java");
+      Files.createDirectories(unrecorded.getParent());
+      Files.writeString(unrecorded, UNRECORDED);
+      files.add(unrecorded.toString());
       for (int i = 0; i < CASES.length; i++) {
         Path f = src.resolve("Case" + i + ".java");
         Files.writeString(f, "package com.glacette.game;\n@SuppressWarnings(\"all\")\npublic class Case" + i
@@ -93,6 +102,13 @@ public final class ApiLevelCheckTest {
           System.err.println("FAIL: " + CASES[i].name() + ": the check " + (passed ? "passed" : "failed")
                              + (passed ? "" : " with " + check.faults));
         }
+      }
+      // The stand-in's own check finds the entry without a level, whoever calls it.
+      ApiLevelCheck whole = new ApiLevelCheck(classes);
+      whole.everyEntryHasALevel(classes);
+      if (whole.faults.size() != 2 || !whole.faults.stream().allMatch(f -> f.contains("android.unrecorded.Entry"))) {
+        failures++;
+        System.err.println("FAIL: the stand-in's check found " + whole.faults + ", not the entry without a level");
       }
     } finally {
       deleteTree(work);
