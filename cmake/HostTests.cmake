@@ -137,7 +137,8 @@ add_custom_target(android_java_check ALL DEPENDS ${_glacette_android_stamp})
 add_test(NAME android_api_levels_are_guarded
   COMMAND ${Java_JAVA_EXECUTABLE} -cp ${GLACETTE_JAVA_CLASSES} com.glacette.test.ApiLevelCheck
     ${CMAKE_CURRENT_BINARY_DIR}/android-java ${CMAKE_CURRENT_SOURCE_DIR}/android/app/build.gradle
-    ${CMAKE_CURRENT_SOURCE_DIR}/android/app/src/main/AndroidManifest.xml)
+    ${CMAKE_CURRENT_SOURCE_DIR}/android/app/src/main/AndroidManifest.xml
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/android-api/java-levels.txt)
 
 add_test(NAME android_api_level_check_cases
   COMMAND ${Java_JAVA_EXECUTABLE} -cp ${GLACETTE_JAVA_CLASSES} com.glacette.test.ApiLevelCheckTest

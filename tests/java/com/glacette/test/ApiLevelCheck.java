@@ -18,8 +18,12 @@
 // A reference to the API that the stand-in does not record fails too: a level
 // must be looked up before the call can be made.
 //
+// The java.* classes the activity uses are Android's too, and some of their
+// members are newer than others (java.nio.file, java.time, File.toPath: 26):
+// tests/android-api/java-levels.txt records them the same way.
+//
 // Arguments: CLASSES (the activity compiled with the stand-in) BUILD_GRADLE
-// MANIFEST. Prints each fault and exits 1; prints the references checked.
+// MANIFEST JAVA_LEVELS. Prints each fault and exits 1; prints the references checked.
 package com.glacette.test;
 
 import java.io.DataInputStream;
@@ -322,7 +326,16 @@ public final class ApiLevelCheck {
   final List<String> faults = new ArrayList<>();
   final TreeSet<String> checked = new TreeSet<>();
 
-  ApiLevelCheck(Path classes) throws Exception {
+  // java.* levels: "owner" or "owner.member" to its level (tests/android-api/java-levels.txt).
+  final Map<String, Integer> javaLevels = new HashMap<>();
+
+  ApiLevelCheck(Path classes, Path javaLevelsFile) throws Exception {
+    for (String line : Files.readAllLines(javaLevelsFile)) {
+      String t = line.strip();
+      if (t.isEmpty() || t.startsWith("#")) continue;
+      String[] w = t.split("\\s+");
+      javaLevels.put(w[0], Integer.parseInt(w[1]));
+    }
     // Only the compiled activity and the stand-in, never the test classes of the same names.
     api = new URLClassLoader(new URL[] {classes.toUri().toURL()}, ClassLoader.getPlatformClassLoader());
     added = api.loadClass("com.glacette.api.Added");
@@ -337,6 +350,20 @@ public final class ApiLevelCheck {
 
   static boolean isApi(String internalName) {
     return internalName != null && (internalName.startsWith("android/") || internalName.startsWith("androidx/"));
+  }
+
+  static boolean isJava(String internalName) {
+    return internalName != null && (internalName.startsWith("java/") || internalName.startsWith("javax/"));
+  }
+
+  // The level of a java.* reference, or null (after a fault) when none is recorded.
+  Integer javaLevel(String owner, String member, String what) {
+    Integer level = member == null ? null : javaLevels.get(owner + "." + member);
+    if (level == null) level = javaLevels.get(owner);
+    if (level == null)
+      faults.add(what + ": " + owner + (member == null ? "" : "." + member)
+                 + " has no recorded API level (tests/android-api/java-levels.txt)");
+    return level;
   }
 
   static String descriptorOf(Class<?> t) {
@@ -530,10 +557,16 @@ public final class ApiLevelCheck {
             }
           } else {
             String owner = arrayElement(r.owner);
-            if (!isApi(owner) && (app.containsKey(owner) || owner.startsWith("java/") || owner.startsWith("javax/")))
-              if (r.tag == 7 || !isApi(superChain(owner))) continue;
-            names.add(r.tag == 7 ? owner : owner + "." + r.name);
-            levels.add(needed(r, m.where()));
+            if (isJava(owner)) {
+              names.add(r.tag == 7 ? owner : owner + "." + r.name);
+              levels.add(javaLevel(owner, r.tag == 7 ? null : r.name, m.where()));
+            } else {
+              if (!isApi(owner) && (app.containsKey(owner) || !owner.contains("/")))
+                if (r.tag == 7 || !isApi(superChain(owner))) continue;
+              if (r.owner.startsWith("[")) continue;
+              names.add(r.tag == 7 ? owner : owner + "." + r.name);
+              levels.add(needed(r, m.where()));
+            }
           }
           for (int i = 0; i < names.size(); i++) {
             Integer level = levels.get(i);
@@ -583,7 +616,7 @@ public final class ApiLevelCheck {
   public static void main(String[] args) throws Exception {
     Path classes = Path.of(args[0]);
     int minSdk = minSdk(Path.of(args[1]));
-    ApiLevelCheck check = new ApiLevelCheck(classes);
+    ApiLevelCheck check = new ApiLevelCheck(classes, Path.of(args[3]));
     check.everyEntryHasALevel(classes);
     check.run(classes, minSdk, roots(Path.of(args[2])));
     for (String f : new TreeSet<>(check.faults)) System.err.println("FAIL: " + f);

@@ -2,7 +2,8 @@
 // the ways javac writes a version test, the code they guard and the code they
 // do not, lambdas, private helpers and helper classes reached from both sides.
 //
-// Arguments: STAND_IN_SOURCES (tests/android-api). Exits 1 on any failure.
+// Arguments: STAND_IN_SOURCES (tests/android-api, with its java-levels.txt).
+// Exits 1 on any failure.
 package com.glacette.test;
 
 import java.io.IOException;
@@ -58,6 +59,14 @@ public final class ApiLevelCheckTest {
       new Case("inherited member reached through the app's class", false,
                "void f() { getOnBackInvokedDispatcher(); }"),
       new Case("a call whose level nobody looked up", false, "void f() { android.unrecorded.Entry.call(); }"),
+      new Case("a java member newer than minSdk, of an old class", false,
+               "void f() { java.util.List<String> l = java.util.List.of(\"a\"); l.size(); }"),
+      new Case("a java member behind its guard", true,
+               "void f() { if (" + V + " >= 30) java.util.List.of(\"a\").size(); }"),
+      new Case("a java member newer than minSdk, not the guard's", false,
+               "void f() { if (" + V + " >= 29) java.util.List.of(\"a\").size(); }"),
+      new Case("a java member newer than its class, not than minSdk", true,
+               "void f() { new java.io.File(\"a\").toPath(); }"),
   };
 
   // An entry of the API without its level, as a new one would be before it is looked up.
@@ -66,6 +75,9 @@ public final class ApiLevelCheckTest {
 
   public static void main(String[] args) throws Exception {
     Path standIn = Path.of(args[0]);
+    // The activity's java levels, and List.of (API 30) to show one newer than minSdk.
+    Path levels = Files.createTempFile("java-levels", ".txt");
+    Files.writeString(levels, Files.readString(standIn.resolve("java-levels.txt")) + "java/util/List.of 30\n");
     Path work = Files.createTempDirectory("api-level-check");
     int failures = 0;
     try {
@@ -94,7 +106,7 @@ public final class ApiLevelCheckTest {
         System.exit(1);
       }
       for (int i = 0; i < CASES.length; i++) {
-        ApiLevelCheck check = new ApiLevelCheck(classes);
+        ApiLevelCheck check = new ApiLevelCheck(classes, levels);
         check.run(classes, 29, List.of("com/glacette/game/Case" + i));
         boolean passed = check.faults.isEmpty();
         if (passed != CASES[i].passes()) {
@@ -104,7 +116,7 @@ public final class ApiLevelCheckTest {
         }
       }
       // The stand-in's own check finds the entry without a level, whoever calls it.
-      ApiLevelCheck whole = new ApiLevelCheck(classes);
+      ApiLevelCheck whole = new ApiLevelCheck(classes, levels);
       whole.everyEntryHasALevel(classes);
       if (whole.faults.size() != 2 || !whole.faults.stream().allMatch(f -> f.contains("android.unrecorded.Entry"))) {
         failures++;
@@ -112,6 +124,7 @@ public final class ApiLevelCheckTest {
       }
     } finally {
       deleteTree(work);
+      Files.delete(levels);
     }
     if (failures > 0) System.exit(1);
     System.out.println("ok");
