@@ -24,8 +24,12 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/glacette/android-third-party
 mkdir -p "$cache"
-# One checkout at a time unpacks; the others wait and then find the same versions.
-flock "$cache/.lock" env GLACETTE_THIRD_PARTY="$cache/sources" android/third-party.sh
+# One checkout at a time unpacks, the others wait and then find the same versions;
+# and none unpacks while another builds from the sources (a shared hold till the end).
+exec 9>"$cache/.lock"
+flock 9
+GLACETTE_THIRD_PARTY="$cache/sources" android/third-party.sh
+flock -s 9
 unpacked=$(date +%s)
 
 jdk=$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")
