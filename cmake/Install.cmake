@@ -107,8 +107,13 @@ include(CPack)
 if(GLACETTE_TESTS)
   add_test(NAME installed_program_plays_the_demo
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/install-test.sh ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  add_test(NAME menu_entry_starts_the_installed_game
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/menu-test.sh ${CMAKE_CURRENT_BINARY_DIR})
+  # Once, with the program that ships: a sanitized one in a real window is too slow
+  # beside the rest of the suite to keep the pace of a click and two back keys.
+  if(NOT GLACETTE_SANITIZE)
+    add_test(NAME menu_entry_starts_the_installed_game
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/menu-test.sh ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(menu_entry_starts_the_installed_game PROPERTIES TIMEOUT 180)
+  endif()
   add_test(NAME desktop_entry_is_valid COMMAND desktop-file-validate ${_gen}/glacette.desktop)
   # --no-net: the screenshots are checked here, in the source tree, before the site serves them.
   add_test(NAME metainfo_is_valid COMMAND appstreamcli validate --no-net --pedantic ${_gen}/com.glacette.game.metainfo.xml)
