@@ -13,6 +13,8 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 fi
+# The MP3 decoder of the Android build, for its sound tests.
+flags+=("-DGLACETTE_DRMP3_DIR=$(tools/sound/decoder-source.sh)")
 cmake -S . -B "build/$mode" "${flags[@]}" >/dev/null
 cmake --build "build/$mode" -j"$(nproc)"
 ctest --test-dir "build/$mode" --output-on-failure -j"$(nproc)"

@@ -19,6 +19,8 @@ test_packages=(
   xvfb xauth python3
   clang libclang-rt-14-dev
   desktop-file-utils appstream lintian mmdebstrap dex xdotool
+  # The Android sound tests: dr_mp3 from its Debian source, and mpg123 as the reference decoder.
+  dpkg-dev mpg123
 )
 # android/host-check.sh (in CI): Debian's source packages of the NDK build's
 # libraries (dpkg-dev unpacks them), built through ccache.

@@ -1,7 +1,9 @@
 #include "engine/audio/AudioEngine.h"
 
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__)
 #include "engine/audio/WebAudioBackend.h"
+#elif defined(GLACETTE_AAUDIO)
+#include "engine/audio/AAudioBackend.h"
 #else
 #include "engine/audio/MixerBackend.h"
 #endif
@@ -31,8 +33,10 @@ void AudioEngine::useBackend(Backend backend) {
   a.loops_.clear();
   a.chosen_ = backend;
   if (backend == Backend::Mixer)
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__)
     a.backend_ = std::make_unique<WebAudioBackend>();  // the page's sound device
+#elif defined(GLACETTE_AAUDIO)
+    a.backend_ = std::make_unique<AAudioBackend>();  // Android's
 #else
     a.backend_ = std::make_unique<MixerBackend>();
 #endif

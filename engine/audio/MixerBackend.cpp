@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/audio/Ducking.h"
 #include "engine/system/Log.h"
 
 namespace engine {
@@ -15,12 +16,11 @@ namespace {
 // Kept for the voice, so no burst of effects can take its channel.
 constexpr int kVoiceChannel = 0;
 // About 23 ms at 44.1 kHz: a click follows the finger without starving the device.
-constexpr int kBufferFrames = 1024;
-// The music under a voice: about 10 dB down, so the words stand clear and the tune goes on.
-constexpr int kDuckedMusicVolume = MIX_MAX_VOLUME * 32 / 100;
-// The music's volume moves this much per buffer (23 ms), so it goes down or comes
-// back over about 130 ms: a sudden step of the tune's level would click.
-constexpr int kDuckStep = 16;
+// The duck steps once a buffer, so the buffer is the duck's step.
+constexpr int kBufferFrames = ducking::kStepFrames;
+constexpr int kDuckedMusicVolume = ducking::kDucked;
+constexpr int kDuckStep = ducking::kStep;
+static_assert(MIX_MAX_VOLUME == ducking::kFull);
 
 // Where the music's volume is heading; set from the game's thread and the mixer's.
 std::atomic<int> musicTarget{MIX_MAX_VOLUME};
@@ -49,7 +49,7 @@ MixerBackend::Device MixerBackend::openDevice(std::string& missing) {
   } else {
     // MP3 support is a plug-in of SDL_mixer; without it loading a tune fails and says so.
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+    if (Mix_OpenAudio(ducking::kStepRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
       missing = Mix_GetError();
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
