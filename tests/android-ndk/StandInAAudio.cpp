@@ -85,7 +85,8 @@ aaudio_result_t AAudioStreamBuilder_openStream(AAudioStreamBuilder* b, AAudioStr
   s->asked = *b;
   s->rate = b->rate == AAUDIO_UNSPECIFIED ? gDevice.rate : b->rate;
   s->channels = b->channels == AAUDIO_UNSPECIFIED ? 2 : b->channels;
-  s->format = b->format == AAUDIO_FORMAT_UNSPECIFIED ? gDevice.format : b->format;
+  // A 16-bit device gives 16-bit streams whatever is asked for.
+  s->format = b->format == AAUDIO_FORMAT_UNSPECIFIED || gDevice.format == AAUDIO_FORMAT_PCM_I16 ? gDevice.format : b->format;
   s->burst = gDevice.burst;
   s->bufferSize = 4 * gDevice.burst;
   s->floats.resize(size_t(s->burst) * size_t(s->channels));

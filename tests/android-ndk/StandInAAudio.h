@@ -16,7 +16,7 @@ namespace standin_aaudio {
 struct Device {
   int32_t rate = 48000;  // what a stream asking for no rate gets
   int32_t burst = 192;   // frames a callback is asked for: 4 ms at 48 kHz, as phones have
-  aaudio_format_t format = AAUDIO_FORMAT_PCM_FLOAT;  // what a stream asking for no format gets
+  aaudio_format_t format = AAUDIO_FORMAT_PCM_FLOAT;  // for a stream asking for none; a 16-bit device gives only 16-bit
   bool refuse = false;   // every open fails (no device)
 };
 
