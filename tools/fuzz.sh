@@ -11,12 +11,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 runs=${2:-2000000}
-targets=(png_banded png particles script user_dirs mp3)
+targets=(png_banded png particles script user_dirs mp3 mp3_decode)
 
 tools/install-deps.sh --test
 
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DGLACETTE_FUZZ=ON -DGLACETTE_BENCH=OFF >/dev/null
+  -DGLACETTE_FUZZ=ON -DGLACETTE_BENCH=OFF "-DGLACETTE_DRMP3_DIR=$(tools/sound/decoder-source.sh)" >/dev/null
 cmake --build build/fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 mkdir -p build/fuzz/crashes

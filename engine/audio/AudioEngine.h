@@ -20,7 +20,8 @@ namespace engine {
 
 class AudioBackend;
 
-// Mixer is the real sound: SDL2_mixer on the desktop, Web Audio in a browser.
+// Mixer is the real sound: SDL2_mixer on the desktop, Web Audio in a browser,
+// our own mixer through AAudio on Android.
 enum class Backend { Silent, Mixer };
 
 class AudioEngine {

@@ -56,8 +56,8 @@ std::vector<float> resample(const std::vector<float>& in, int channels, int from
   for (size_t j = 0; j < outFrames; ++j) {
     double x = static_cast<double>(j) * step;
     int64_t base = static_cast<int64_t>(std::floor(x));
-    int phase = std::min(kPhases - 1, static_cast<int>(std::lround((x - static_cast<double>(base)) * kPhases)));
-    if (phase == kPhases) phase = kPhases - 1;
+    int phase = static_cast<int>(std::lround((x - static_cast<double>(base)) * kPhases));
+    if (phase == kPhases) phase = 0, ++base;
     const float* k = &taps[size_t(phase) * 2 * kHalfTaps];
     for (size_t ch = 0; ch < c; ++ch) {
       double acc = 0;

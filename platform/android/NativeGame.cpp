@@ -8,6 +8,9 @@
 #include "app/AppShell.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioEngine.h"
+#ifdef GLACETTE_AAUDIO
+#include "engine/audio/AAudioBackend.h"
+#endif
 #include "engine/core/Scene.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Compositor.h"
@@ -89,6 +92,11 @@ bool NativeGame::start(const std::string& assetFolder, const std::string& writab
   picture_ = new FramePicture();
   e.setDrawHook([picture = picture_](engine::Scene* scene) { picture->draw(scene); });
   e.setApplication(&appShell());
+#ifdef GLACETTE_AAUDIO
+  // The real sound: the device opens with the first sound the game asks for.
+  engine::AudioEngine::useBackend(engine::Backend::Mixer);
+  engine::AAudioBackend::hold(engine::AAudioBackend::Hold::Background, false);
+#endif
   started_ = true;
   paused_ = false;
   if (!e.launch()) {
@@ -200,11 +208,17 @@ void NativeGame::pause() {
   if (!started_ || paused_) return;
   paused_ = true;
   engine::Engine::get().enterBackground();
+#ifdef GLACETTE_AAUDIO
+  engine::AAudioBackend::hold(engine::AAudioBackend::Hold::Background, true);
+#endif
 }
 
 void NativeGame::resume() {
   if (!started_ || !paused_) return;
   paused_ = false;
+#ifdef GLACETTE_AAUDIO
+  engine::AAudioBackend::hold(engine::AAudioBackend::Hold::Background, false);
+#endif
   engine::Engine::get().enterForeground();
 }
 

@@ -21,6 +21,7 @@
 #include "engine/system/Jni.h"
 #include "engine/system/Log.h"
 #include "platform/android/NativeGame.h"
+#include "platform/android/SoundFocus.h"
 
 #ifdef __ANDROID__
 #include <android/log.h>
@@ -209,6 +210,7 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     engine::log("android: the natives of %s do not match the library's", AppActivityClassName.c_str());
     return JNI_ERR;
   }
+  android_face::registerSoundFocus(env);
   engine::jni::setJavaVM(vm);
   NativeGame::get();
   return JNI_VERSION_1_6;

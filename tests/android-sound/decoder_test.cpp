@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "SoundSupport.h"
+#include "fuzz/Readers.h"
 
 using namespace sound_test;
 
@@ -55,4 +56,16 @@ TEST(Mp3Decoder, CutOrLyingFilesDecodeWhatTheyHoldOrNothing) {
   EXPECT_GT(out.frames(), 0u) << "a tag that claims the whole file is not believed";
   const uint8_t garbage[] = {'I', 'D', '3', 4, 0, 0, 0x7f, 0x7f, 0x7f, 0x7f, 1, 2, 3};
   EXPECT_FALSE(engine::decodeMp3(garbage, sizeof garbage, out, error));
+}
+
+// What the fuzzer has found worth keeping, replayed on every run.
+TEST(Mp3Decoder, TheFuzzersCorpusReadsSafely) {
+  int replayed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(GLACETTE_SOURCE_DIR) + "/tests/fuzz/corpus/mp3_decode")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fuzz::mp3Decode(bytes.data(), bytes.size());
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 0);
 }

@@ -24,6 +24,8 @@ int particles(const uint8_t* data, size_t size);
 int script(const uint8_t* data, size_t size);
 int userDirs(const uint8_t* data, size_t size);
 int mp3(const uint8_t* data, size_t size);
+// In Mp3Reader.cpp, with the Android build's decoder; its corpus is replayed by the Android sound tests.
+int mp3Decode(const uint8_t* data, size_t size);
 
 struct Target {
   const char* name;  // its corpus folder and its program, fuzz_<name>

@@ -11,9 +11,13 @@ package=libsdl2-mixer
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/glacette/sdl2-mixer
 
 as_root() { if [[ $(id -u) == 0 ]]; then "$@"; else sudo "$@"; fi; }
+# The newest version the suites offer.
 newest() {
-  apt-cache showsrc "$package" 2>/dev/null | awk -v p="$package" '/^Package:/ { ours = $2 == p } ours && /^Version:/ { print $2 }' |
-    sort -u | while read -r v; do echo "$v"; done | sort -V | tail -n 1
+  local best= v
+  for v in $(apt-cache showsrc "$package" 2>/dev/null | awk -v p="$package" '/^Package:/ { ours = $2 == p } ours && /^Version:/ { print $2 }'); do
+    if [[ -z $best ]] || dpkg --compare-versions "$v" gt "$best"; then best=$v; fi
+  done
+  echo "$best"
 }
 
 version=$(newest)

@@ -20,6 +20,7 @@ public class Activity extends android.content.Context {
   @Added(33) public android.window.OnBackInvokedDispatcher getOnBackInvokedDispatcher() { return null; }
   @Added(1) public final void runOnUiThread(Runnable action) {}
   @Added(1) public void finish() {}
+  @Added(1) public final void setVolumeControlStream(int streamType) {}
   @Added(1) public boolean isFinishing() { return false; }
   @Added(17) public boolean isDestroyed() { return false; }
   @Added(1) @Override public java.io.File getFilesDir() { return null; }

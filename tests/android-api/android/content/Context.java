@@ -1,4 +1,4 @@
-// developer.android.com/reference/android/content/Context: API level 1;
+// developer.android.com/reference/android/content/Context: API level 1 (getSystemService and AUDIO_SERVICE too);
 // getNoBackupFilesDir 21.
 package android.content;
 
@@ -15,4 +15,6 @@ public abstract class Context {
   @Added(1) public abstract ContentResolver getContentResolver();
   @Added(1) public final String getString(int id) { return null; }
   @Added(1) public abstract void startActivity(Intent intent);
+  @Added(1) public static final String AUDIO_SERVICE = "audio";
+  @Added(1) public Object getSystemService(String name) { return null; }
 }

@@ -47,6 +47,7 @@ public final class AppActivity extends Activity {
   private static final ExecutorService pictures = Executors.newSingleThreadExecutor();
 
   private GameView view;
+  private SoundFocus sound;
 
   // --- natives registered by JNI_OnLoad; every one is called on the game's thread ---
 
@@ -81,6 +82,7 @@ public final class AppActivity extends Activity {
     // Edge to edge on every version, as Android 15 has it for an app that targets it:
     // the view takes the whole window and keeps the picture clear of the insets itself.
     if (Build.VERSION.SDK_INT >= 30) getWindow().setDecorFitsSystemWindows(false);
+    sound = new SoundFocus(this);
     hideSystemBars();
     // The back gesture from Android 13 on (the manifest opts in); onBackPressed before.
     if (Build.VERSION.SDK_INT >= 33)
@@ -92,12 +94,14 @@ public final class AppActivity extends Activity {
   protected void onResume() {
     super.onResume();
     hideSystemBars();
+    sound.take();
     view.resume();
   }
 
   @Override
   protected void onPause() {
     view.pause();
+    sound.release();
     super.onPause();
   }
 

@@ -4,7 +4,8 @@
 // reference (developer.android.com/ndk/reference/group/audio); every function
 // here is in the NDK since API level 26 unless it says otherwise. The real
 // header and libaaudio.so replace this on Android; StandInAAudio.cpp answers
-// the calls here, and StandInAAudio.h lets a test be the device.
+// the calls here (tests/android-api/ndk/aaudio, linked as libaaudio.so by
+// android/host-check.sh), and its StandInAAudio.h lets a test be the device.
 #pragma once
 
 #include <stdint.h>
