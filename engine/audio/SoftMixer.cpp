@@ -24,6 +24,7 @@ float volumeOf(float gain) {
 SoftMixer::SoftMixer(int rate)
     : rate_(rate),
       stepFrames_(std::max(1, static_cast<int>(std::lround(double{ducking::kStepFrames} * rate / ducking::kStepRate)))),
+      fadeFrames_(std::max(1, rate / 200)),
       musicVolume_(ducking::kFull),
       musicTarget_(ducking::kFull),
       untilStep_(stepFrames_) {}
@@ -85,6 +86,13 @@ void SoftMixer::take() {
   read_.store(r, std::memory_order_release);
 }
 
+void SoftMixer::fadeOut(Channel& c) {
+  if (!c.sound) return;
+  auto free = std::find_if(fading_.begin(), fading_.end(), [](const Fading& f) { return f.left == 0; });
+  if (free != fading_.end()) *free = Fading{c, fadeFrames_};
+  c = Channel{};
+}
+
 void SoftMixer::apply(const Note& n) {
   auto start = [&n](Channel& c) {
     c = Channel{};
@@ -118,12 +126,12 @@ void SoftMixer::apply(const Note& n) {
     }
     case Op::StopEffect:
       for (Channel& c : effects_)
-        if (c.sound && c.id == n.id) c = Channel{};
+        if (c.sound && c.id == n.id) fadeOut(c);
       break;
     case Op::StopAllEffects:
       // SDL_mixer halts every channel, the voice's too.
-      for (Channel& c : effects_) c = Channel{};
-      voice_ = Channel{};
+      for (Channel& c : effects_) fadeOut(c);
+      fadeOut(voice_);
       musicTarget_ = ducking::kFull;
       break;
     case Op::PauseEffects:
@@ -133,11 +141,12 @@ void SoftMixer::apply(const Note& n) {
       effectsPaused_ = false;
       break;
     case Op::PlayVoice:
+      fadeOut(voice_);
       start(voice_);
       musicTarget_ = voice_.sound ? ducking::kDucked : ducking::kFull;
       break;
     case Op::StopVoice:
-      voice_ = Channel{};
+      fadeOut(voice_);
       musicTarget_ = ducking::kFull;
       break;
   }
@@ -175,6 +184,24 @@ bool SoftMixer::mixInto(Channel& c, float* out, int frames, float volume) {
   return true;
 }
 
+void SoftMixer::mixFading(Fading& f, float* out, int frames, int fadeFrames) {
+  Channel& c = f.channel;
+  const Sound& s = *c.sound;
+  const size_t total = s.frames();
+  const int16_t* pcm = s.samples.data();
+  const size_t ch = static_cast<size_t>(s.channels);
+  for (int i = 0; i < frames && f.left > 0; ++i, --f.left) {
+    const float g = static_cast<float>(f.left) / static_cast<float>(fadeFrames) / 32768.f;
+    out[2 * i] += pcm[c.at * ch] * c.left * g;
+    out[2 * i + 1] += pcm[c.at * ch + ch - 1] * c.right * g;
+    if (++c.at == total) {
+      if (!c.loop) f.left = 1;  // the sound's own end comes first
+      c.at = 0;
+    }
+  }
+  if (f.left == 0) c = Channel{};
+}
+
 void SoftMixer::mix(float* out, int frames) {
   std::fill(out, out + 2 * frames, 0.f);
   // In runs that end where the tune's volume steps, as SDL_mixer steps it after each buffer.
@@ -188,6 +215,8 @@ void SoftMixer::mix(float* out, int frames) {
         if (c.sound) mixInto(c, o, run, 1);
       if (voice_.sound && !mixInto(voice_, o, run, 1)) musicTarget_ = ducking::kFull;  // the line has ended
     }
+    for (Fading& f : fading_)
+      if (f.left > 0) mixFading(f, o, run, fadeFrames_);
     done += run;
     untilStep_ -= run;
     if (untilStep_ == 0) {

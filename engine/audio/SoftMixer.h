@@ -76,12 +76,22 @@ class SoftMixer {
     unsigned id = 0;
     float left = 1, right = 1;
   };
+  // A sound cut off (a line replaced, a loop stopped) fades out over 5 ms
+  // instead of stopping mid-wave, which would click.
+  struct Fading {
+    Channel channel;
+    int left = 0;
+  };
+  static constexpr int kFadeChannels = 8;
   // Enough for every call of several seconds of play without the device.
   static constexpr size_t kQueue = 1024;
   // Frames mixed at a time into the float buffer for 16-bit output.
   static constexpr int kChunk = 256;
 
   bool send(const Note& note);
+  // Hands the channel's sound to a fading channel (when one is free) and frees it.
+  void fadeOut(Channel& c);
+  static void mixFading(Fading& f, float* out, int frames, int fadeFrames);
   void take();
   void apply(const Note& note);
   // Adds one channel's next `frames` frames to `out` at `volume`; true while it still plays.
@@ -91,6 +101,7 @@ class SoftMixer {
   const int rate_;
   // The tune's volume steps once per this many frames (the desktop's 1024 at 44.1 kHz).
   const int stepFrames_;
+  const int fadeFrames_;
 
   std::array<Note, kQueue> queue_{};
   std::atomic<size_t> written_{0};
@@ -99,6 +110,7 @@ class SoftMixer {
   // The device's thread only, from here on.
   Channel music_, voice_;
   std::array<Channel, kEffectChannels> effects_{};
+  std::array<Fading, kFadeChannels> fading_{};
   bool musicPaused_ = false;
   bool effectsPaused_ = false;
   int musicVolume_;

@@ -249,19 +249,21 @@ TEST(DemoSound, TheVoiceDucksTheTuneAsOnTheDesktop) {
   const long step = std::lround(double(engine::ducking::kStepFrames) * kRate / engine::ducking::kStepRate);
 
   // Where each line sounds, and the mix with the lines taken out.
+  // Where each line sounds; the lines alone, subtracted from the mix, leave the tune as it was ducked.
   std::vector<std::pair<long, long>> spoken;
   std::vector<const Onset*> lines;
   for (const Onset& o : onsets())
     if (demoTrace()[size_t(o.line)].kind == "voice") lines.push_back(&o);
-  std::vector<float> rest = withVoices;
   for (size_t n = 0; n < lines.size(); ++n) {
-    const Onset& o = *lines[n];
     // A new line replaces the one before: that one is heard only until it starts.
-    long end = o.heard + o.frames;
+    long end = lines[n]->heard + lines[n]->frames;
     if (n + 1 < lines.size()) end = std::min(end, lines[n + 1]->heard);
-    for (size_t i = 0; i < std::min(o.alone.size(), size_t(2 * end)); ++i) rest[i] -= o.alone[i];
-    spoken.emplace_back(o.heard, end);
+    spoken.emplace_back(lines[n]->heard, end);
   }
+  std::vector<float> rest = withVoices;
+  const std::vector<float> voices = render(Voices);
+  ASSERT_EQ(voices.size(), rest.size());
+  for (size_t i = 0; i < rest.size(); ++i) rest[i] -= voices[i];
   ASSERT_GT(spoken.size(), 5u);
 
   // The desktop's rule: after each step the volume moves 16 (of 128) towards
