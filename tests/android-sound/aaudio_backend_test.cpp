@@ -19,7 +19,9 @@
 using namespace sound_test;
 using engine::AAudioBackend;
 
-// Every allocation and lock made inside a data callback is counted.
+// Every allocation and lock made inside a data callback is counted. GCC takes
+// the replaced pair below for a mismatch where it inlines gtest's `new`.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<int> gCallbackAllocations{0};
 std::atomic<int> gCallbackLocks{0};
