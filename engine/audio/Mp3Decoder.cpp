@@ -5,26 +5,13 @@
 #include <fstream>
 #include <iterator>
 
-// dr_mp3's functions stay inside this file: SDL2_mixer, linked into the same
-// Android library, compiles its own copy.
+// dr_mp3's functions stay inside this file, so no other copy of it linked into
+// the same library (SDL2_mixer has one) can clash with ours.
 #define DR_MP3_IMPLEMENTATION
 #define DR_MP3_NO_STDIO
 #define DRMP3_API static
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wcast-function-type"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include "dr_mp3.h"
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+// Its folder is a system include directory: its own warnings are not ours.
+#include <dr_mp3.h>
 
 namespace engine {
 
