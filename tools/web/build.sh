@@ -10,7 +10,7 @@ tools/web/build-deps.sh
 out=build/web
 emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLACETTE_WERROR=ON \
   -DGLACETTE_BENCH=OFF -DGLACETTE_WEB_OUT="$PWD/$out" >build/web-build.log 2>&1 || { cat build/web-build.log >&2; exit 1; }
-cmake --build build/web-build -j"$(nproc)"
+cmake --build build/web-build -j"$(($(nproc) < 8 ? $(nproc) : 8))"
 
 cp platform/web/page/index.html platform/web/page/glacette-page.js platform/web/page/manifest.webmanifest "$out/"
 # The version is the one CMake's project() sets.

@@ -12,4 +12,4 @@ if ! cmp -s package-lock.json node_modules/.glacette-lock 2>/dev/null; then
   npm ci --no-audit --no-fund --ignore-scripts --loglevel=error
   cp package-lock.json node_modules/.glacette-lock
 fi
-GLACETTE_NATIVE=$native node --test browser.test.mjs
+GLACETTE_NATIVE=$native node --test server.test.mjs browser.test.mjs
