@@ -82,6 +82,12 @@ Texture* TextureCache::addImage(const std::string& nameOrPath) {
   lastUse_[full] = ++uses_;
   if (auto it = textures_.find(full); it != textures_.end()) return it->second;
   if (auto job = jobs_.find(full); job != jobs_.end()) return adopt(full, job->second);
+  if (int w = 0, h = 0; awaited_ && awaited_(full, w, h) && w > 0 && h > 0) {
+    if (!namedAhead_.count(full)) undeclared_.push_back(nameOrPath);
+    namedAhead_.erase(full);
+    placeholders_.insert(full);
+    return store(full, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0), false);
+  }
   // A picture the game is still writing is read once it is whole.
   waitForFileWrite(full);
   undeclared_.push_back(nameOrPath);
@@ -100,6 +106,10 @@ void TextureCache::preload(const std::vector<std::string>& namesOrPaths) {
     std::string full = Files::get().fullPathForFilename(name);
     // One being written is read when it is asked for, after its write.
     if (full.empty() || textures_.count(full) || jobs_.count(full) || fileBeingWritten(full)) continue;
+    if (int w = 0, h = 0; awaited_ && awaited_(full, w, h)) {
+      namedAhead_.insert(full);
+      continue;
+    }
     auto job = std::make_shared<Job>();
     jobs_[full] = job;
     // The task holds its own reference: the job outlives a cache that forgot it.
@@ -107,6 +117,37 @@ void TextureCache::preload(const std::vector<std::string>& namesOrPaths) {
       if (job->claim()) job->decode(full);
     });
   }
+}
+
+void TextureCache::arrived(const std::string& fullPath) {
+  if (namedAhead_.erase(fullPath)) {
+    preload({fullPath});
+    return;
+  }
+  if (!placeholders_.erase(fullPath)) return;
+  auto it = textures_.find(fullPath);
+  if (it == textures_.end()) return;
+  Texture* t = it->second;
+  PixelData data;
+  const double start = frametimes::nowMs();
+  const bool ok = readPng(fullPath, data);
+  frametimes::note("decode", frametimes::nowMs() - start);
+  // A file that is not what the host said it would be stays transparent.
+  if (!ok || data.width != t->width() || data.height != t->height()) {
+    log("%s arrived as %dx%d, not the %dx%d expected: left empty", fullPath.c_str(), data.width, data.height, t->width(),
+        t->height());
+    return;
+  }
+  std::copy(data.pixels.begin(), data.pixels.end(), t->pixels());
+  t->pixelsChanged();
+}
+
+bool TextureCache::waitingForPictures() const {
+  for (const std::string& key : placeholders_) {
+    auto it = textures_.find(key);
+    if (it != textures_.end() && it->second->referenceCount() > 1) return true;
+  }
+  return false;
 }
 
 void TextureCache::finishPreloads() {
@@ -122,6 +163,7 @@ void TextureCache::drop(std::unordered_map<std::string, Texture*>::iterator it) 
   Texture* t = it->second;
   bytes_ -= static_cast<size_t>(t->width()) * t->height() * 4;
   lastUse_.erase(it->first);
+  placeholders_.erase(it->first);
   textures_.erase(it);
   t->release();
 }
@@ -129,6 +171,8 @@ void TextureCache::drop(std::unordered_map<std::string, Texture*>::iterator it) 
 void TextureCache::removeAllTextures() {
   // Decodes still running finish into jobs nobody adopts.
   jobs_.clear();
+  placeholders_.clear();
+  namedAhead_.clear();
   auto old = std::move(textures_);
   textures_.clear();
   lastUse_.clear();

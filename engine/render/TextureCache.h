@@ -9,10 +9,12 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/Texture.h"
@@ -46,6 +48,18 @@ class TextureCache {
   const std::vector<std::string>& undeclared() const { return undeclared_; }
   void clearUndeclared() { undeclared_.clear(); }
 
+  // A host that fetches pictures while the game runs (the page) says which are
+  // still on their way, and how large each is. A picture asked for before it has
+  // arrived is a transparent one of its size, filled in when it arrives; one named
+  // ahead is decoded once it arrives.
+  using AwaitedLookup = std::function<bool(const std::string& fullPath, int& width, int& height)>;
+  void setAwaitedLookup(AwaitedLookup lookup) { awaited_ = std::move(lookup); }
+  // The host's word that a file it fetched is now readable.
+  void arrived(const std::string& fullPath);
+  // A picture that something shows has not arrived yet: the host holds the game
+  // until it has, rather than show it blank.
+  bool waitingForPictures() const;
+
  private:
   struct Job;
   Texture* adopt(const std::string& full, std::shared_ptr<Job> job);
@@ -56,6 +70,9 @@ class TextureCache {
   std::unordered_map<std::string, unsigned long> lastUse_;
   std::unordered_map<std::string, std::shared_ptr<Job>> jobs_;
   std::vector<std::string> undeclared_;
+  AwaitedLookup awaited_;
+  std::unordered_set<std::string> placeholders_;  // shown before their pixels arrived
+  std::unordered_set<std::string> namedAhead_;    // named ahead before their file arrived
   size_t bytes_ = 0;
   size_t budget_ = size_t{160} << 20;
   unsigned long uses_ = 0;

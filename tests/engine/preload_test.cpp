@@ -195,3 +195,71 @@ TEST_F(Idle, TheLoopMaySleepUntilTheNextTimerAndNotWhileAnythingMoves) {
 }
 
 }  // namespace
+
+// The page fetches its pictures while the game runs: one asked for before it has
+// arrived is transparent at its real size and filled in place when it arrives;
+// one named ahead is decoded once it arrives; the host is told to hold the game
+// only while a picture that something shows is still on its way.
+TEST_F(Preload, APictureStillOnItsWayIsHeldAtItsSizeAndFilledInWhenItArrives) {
+  setBackgroundThreads(0);
+  writeNoise("later.png", 23, 17, 5);
+  writeNoise("ahead.png", 19, 11, 6);
+  writeNoise("wrong.png", 8, 8, 7);
+  const std::vector<uint32_t> later = pixelsOf(TextureCache::get().addImage("later.png"));
+  TextureCache::get().removeAllTextures();
+  TextureCache::get().clearUndeclared();
+
+  std::vector<std::string> onTheWay = {"later.png", "ahead.png", "wrong.png", "dropped.png"};
+  auto key = [this](const std::string& n) { return Files::get().fullPathForFilename(n); };
+  TextureCache::get().setAwaitedLookup([&](const std::string& full, int& w, int& h) {
+    for (const auto& n : onTheWay)
+      if (key(n) == full) {
+        w = n == "ahead.png" ? 19 : 23;  // wrong.png is not the size it was said to be
+        h = n == "ahead.png" ? 11 : 17;
+        return true;
+      }
+    return false;
+  });
+  auto arrive = [&](const std::string& n) {
+    onTheWay.erase(std::find(onTheWay.begin(), onTheWay.end(), n));
+    TextureCache::get().arrived(key(n));
+  };
+
+  TextureCache::get().preload({"ahead.png", "later.png"});
+  runBackgroundSlice(0);
+  EXPECT_FALSE(TextureCache::get().waitingForPictures()) << "named ahead is not shown yet";
+
+  Sprite* shown = Sprite::create("later.png");
+  shown->retain();
+  Sprite* wrong = Sprite::create("wrong.png");
+  wrong->retain();
+  ASSERT_NE(shown->getTexture(), nullptr);
+  EXPECT_EQ(shown->getContentSize(), Size(23, 17)) << "laid out at its real size before it arrives";
+  EXPECT_EQ(shown->getTexture()->pixel(4, 4), 0u);
+  EXPECT_TRUE(TextureCache::get().waitingForPictures());
+
+  arrive("later.png");
+  EXPECT_EQ(pixelsOf(shown->getTexture()), later);
+  EXPECT_TRUE(TextureCache::get().waitingForPictures()) << "wrong.png is still on its way";
+  arrive("wrong.png");
+  EXPECT_EQ(wrong->getTexture()->pixel(1, 1), 0u) << "a file of another size stays empty";
+  EXPECT_FALSE(TextureCache::get().waitingForPictures());
+
+  // Named ahead, then arrived: decoded ahead, not on the spot.
+  arrive("ahead.png");
+  TextureCache::get().finishPreloads();
+  ASSERT_NE(TextureCache::get().addImage("ahead.png"), nullptr);
+  EXPECT_EQ(TextureCache::get().undeclared(), (std::vector<std::string>{"wrong.png"}));
+
+  // One that nothing shows any more does not hold the game.
+  Sprite* gone = Sprite::create("dropped.png");
+  gone->retain();
+  EXPECT_TRUE(TextureCache::get().waitingForPictures());
+  gone->release();
+  AutoreleasePool::get().drain();
+  EXPECT_FALSE(TextureCache::get().waitingForPictures());
+
+  shown->release();
+  wrong->release();
+  TextureCache::get().setAwaitedLookup(nullptr);
+}
