@@ -12,12 +12,13 @@ set(GLACETTE_WEB_LIBRARIES
 foreach(lib ${GLACETTE_WEB_LIBRARIES})
   target_link_options(glacette PRIVATE "SHELL:--js-library ${lib}")
 endforeach()
-# The licences stay with the font; the folder's notes are for developers.
+# The assets are packed apart (tools/web/pack.py) and fetched by the page while
+# the game runs, screen by screen; node runs the module once at build time to
+# list each screen's pictures.
 target_link_options(glacette PRIVATE
-  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@/assets"
-  "SHELL:--exclude-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/README.md"
-  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
-  -sEXIT_RUNTIME=0 -sFILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=[ccall]")
+  -sENVIRONMENT=web,node -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
+  -sEXIT_RUNTIME=0 -sFILESYSTEM=1 -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,addRunDependency,removeRunDependency]")
 set_target_properties(glacette PROPERTIES
   SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY "${GLACETTE_WEB_OUT}"

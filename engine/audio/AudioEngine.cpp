@@ -51,7 +51,8 @@ void AudioEngine::shutdown() {
 std::string AudioEngine::locate(const std::string& file) {
   std::string path = Files::get().fullPathForFilename(file);
   if (path.empty()) return "";  // a name outside the assets is logged by Files
-  if (!Files::get().isFileExist(path)) {
+  // One still being fetched plays once it is here.
+  if (!Files::get().isFileExist(path) && !Files::get().awaited(path)) {
     logOnce("audio: missing sound %s", file.c_str());
     return "";
   }

@@ -24,11 +24,16 @@ mergeInto(LibraryManager.library, {
     buffer: function(path) {
       var have = GA.buffers[path];
       if (have) return have;
-      var p;
-      try {
-        var bytes = FS.readFile(path);
+      function decode() {
         // decodeAudioData detaches what it is given: hand it a copy of its own.
-        p = GA.ctx.decodeAudioData(bytes.slice().buffer);
+        return GA.ctx.decodeAudioData(FS.readFile(path).slice().buffer);
+      }
+      var p;
+      // The page may still be fetching it: the sound is decoded once it is here.
+      var files = Module['glacetteFiles'];
+      var coming = files && files.whenArrived(path);
+      try {
+        p = coming ? coming.then(decode) : decode();
       } catch (e) {
         p = Promise.reject(e);
       }

@@ -82,7 +82,7 @@ Texture* TextureCache::addImage(const std::string& nameOrPath) {
   lastUse_[full] = ++uses_;
   if (auto it = textures_.find(full); it != textures_.end()) return it->second;
   if (auto job = jobs_.find(full); job != jobs_.end()) return adopt(full, job->second);
-  if (int w = 0, h = 0; awaited_ && awaited_(full, w, h) && w > 0 && h > 0) {
+  if (int w = 0, h = 0; Files::get().awaited(full, w, h) && w > 0 && h > 0) {
     if (!namedAhead_.count(full)) undeclared_.push_back(nameOrPath);
     namedAhead_.erase(full);
     placeholders_.insert(full);
@@ -106,7 +106,7 @@ void TextureCache::preload(const std::vector<std::string>& namesOrPaths) {
     std::string full = Files::get().fullPathForFilename(name);
     // One being written is read when it is asked for, after its write.
     if (full.empty() || textures_.count(full) || jobs_.count(full) || fileBeingWritten(full)) continue;
-    if (int w = 0, h = 0; awaited_ && awaited_(full, w, h)) {
+    if (Files::get().awaited(full)) {
       namedAhead_.insert(full);
       continue;
     }

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <condition_variable>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,12 +47,9 @@ class TextureCache {
   const std::vector<std::string>& undeclared() const { return undeclared_; }
   void clearUndeclared() { undeclared_.clear(); }
 
-  // A host that fetches pictures while the game runs (the page) says which are
-  // still on their way, and how large each is. A picture asked for before it has
-  // arrived is a transparent one of its size, filled in when it arrives; one named
-  // ahead is decoded once it arrives.
-  using AwaitedLookup = std::function<bool(const std::string& fullPath, int& width, int& height)>;
-  void setAwaitedLookup(AwaitedLookup lookup) { awaited_ = std::move(lookup); }
+  // Pictures still on their way to a host that fetches them while the game runs
+  // (Files::awaited): one asked for before it has arrived is a transparent one of
+  // its size, filled in when it arrives; one named ahead is decoded once it arrives.
   // The host's word that a file it fetched is now readable.
   void arrived(const std::string& fullPath);
   // A picture that something shows has not arrived yet: the host holds the game
@@ -70,7 +66,6 @@ class TextureCache {
   std::unordered_map<std::string, unsigned long> lastUse_;
   std::unordered_map<std::string, std::shared_ptr<Job>> jobs_;
   std::vector<std::string> undeclared_;
-  AwaitedLookup awaited_;
   std::unordered_set<std::string> placeholders_;  // shown before their pixels arrived
   std::unordered_set<std::string> namedAhead_;    // named ahead before their file arrived
   size_t bytes_ = 0;

@@ -2,6 +2,7 @@
 // pictures the game saves. Names from the game never reach outside them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -23,6 +24,19 @@ class Files {
   std::string writableFile(const std::string& bareName) const;
   bool isFileExist(const std::string& fullPath) const;
 
+  // A host that fetches the assets while the game runs (the page) says which are
+  // still on their way, and a picture's size (0 x 0 for other files). Such a file
+  // is not missing: the texture cache and the sound engine wait for it.
+  using AwaitedLookup = std::function<bool(const std::string& fullPath, int& width, int& height)>;
+  void setAwaitedLookup(AwaitedLookup lookup) { awaited_ = std::move(lookup); }
+  bool awaited(const std::string& fullPath, int& width, int& height) const {
+    return awaited_ && awaited_(fullPath, width, height);
+  }
+  bool awaited(const std::string& fullPath) const {
+    int w = 0, h = 0;
+    return awaited(fullPath, w, h);
+  }
+
   // The platform's default writable folder: $XDG_DATA_HOME/glacette or ~/.local/share/glacette;
   // without a home, a private folder of the user under $TMPDIR or /tmp.
   static std::string defaultWritableFolder();
@@ -30,6 +44,7 @@ class Files {
  private:
   std::string assetRoot_ = "assets/";
   std::string writable_ = "/tmp/glacette/";
+  AwaitedLookup awaited_;
 };
 
 }  // namespace engine

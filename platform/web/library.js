@@ -24,6 +24,19 @@ mergeInto(LibraryManager.library, {
     if (Module['onShot']) Module['onShot'](UTF8ToString(name));
   },
 
+  glacette_awaited: function(path, width, height) {
+    var files = Module['glacetteFiles'];
+    var size = files && files.awaited(UTF8ToString(path));
+    if (!size) return 0;
+    HEAP32[width >> 2] = size[0];
+    HEAP32[height >> 2] = size[1];
+    return 1;
+  },
+
+  glacette_holding: function(holding) {
+    if (Module['onHolding']) Module['onHolding'](!!holding);
+  },
+
   // 1 when the page took the picture (its download or share sheet started), else 0.
   glacette_host_keep: function(ptr, length, share) {
     var bytes = HEAPU8.slice(ptr, ptr + length);

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "AssetPlan.h"
 #include "WebHost.h"
 #include "app/AppShell.h"
 #include "engine/app/Engine.h"
@@ -21,6 +23,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/Workers.h"
 #include "engine/system/Files.h"
 #include "engine/system/Log.h"
@@ -31,6 +34,10 @@ extern "C" {
 void glacette_present(const uint8_t* rgba, int width, int height);
 void glacette_frame_time(const char* screen, double update, double draw);
 void glacette_shot(const char* name);
+// page/glacette-page.js fetches the assets while the game runs: whether a file is
+// still on its way (and a picture's size), and whether the game is holding for one.
+int glacette_awaited(const char* path, int* width, int* height);
+void glacette_holding(int holding);
 }
 
 namespace {
@@ -55,6 +62,7 @@ struct Page {
   // for until input, a change of visibility or the next timer wakes the loop.
   bool sleeping = false;
   long wakeTimer = 0;
+  bool holding = false;
 };
 
 Page& page() {
@@ -84,6 +92,19 @@ void present() {
   glacette_present(p.rgba.data(), kWidth, kHeight);
 }
 
+// A screen reached before its pictures arrived waits for them with the last frame
+// on the canvas and the page's small progress sign over it, never drawn blank.
+bool holdForPictures() {
+  Page& p = page();
+  const bool now = engine::TextureCache::get().waitingForPictures();
+  if (now != p.holding) {
+    p.holding = now;
+    p.input = true;
+    glacette_holding(now ? 1 : 0);
+  }
+  return now;
+}
+
 // One engine frame of dt seconds, shown if it drew anything.
 void frame(double dt) {
   Page& p = page();
@@ -95,7 +116,7 @@ void frame(double dt) {
   if (e.frames() == p.shown) return;
   p.shown = e.frames();
   glacette_frame_time(engine::Engine::screenName(e.getRunningScene()).c_str(), total - p.drawMs, p.drawMs);
-  present();
+  if (!holdForPictures()) present();
   e.frameShown();
 }
 
@@ -123,6 +144,10 @@ EM_BOOL animationFrame(double now, void*) {
   Page& p = page();
   engine::Engine& e = engine::Engine::get();
   if (p.manual) return EM_TRUE;
+  if (holdForPictures()) {
+    p.lastTime = now;  // the time spent waiting is not played
+    return EM_TRUE;
+  }
   // After a stop the time spent stopped is not a frame.
   if (e.takeClockReset() || p.lastTime < 0) p.lastTime = now;
   const double since = (now - p.lastTime) / 1000.0;
@@ -205,15 +230,17 @@ EMSCRIPTEN_KEEPALIVE void glacette_wake() {
   wake();
 }
 
-// Tests and the benchmark: run `seconds` of frames at once, as the headless runner does.
-EMSCRIPTEN_KEEPALIVE void glacette_advance(double seconds) {
+// Tests and the benchmark: run `seconds` of frames at once, as the headless runner
+// does. Returns the time not run because the game holds for its pictures.
+EMSCRIPTEN_KEEPALIVE double glacette_advance(double seconds) {
   constexpr double kFrame = engine::ScriptPlayer::kFrame;
   double left = seconds;
-  while (left > 1e-9 && !engine::Engine::get().hasEnded()) {
+  while (left > 1e-9 && !engine::Engine::get().hasEnded() && !holdForPictures()) {
     const double dt = left < kFrame + 1e-9 ? left : kFrame;
     frame(dt);
     left -= dt;
   }
+  return left > 1e-9 && !engine::Engine::get().hasEnded() ? left : 0;
 }
 
 // Tests and the benchmark: plays a script of the headless runner's kind on the stepped
@@ -244,6 +271,12 @@ EMSCRIPTEN_KEEPALIVE const char* glacette_screen() {
   return name.c_str();
 }
 
+// The page: a file it fetched is in the file system now.
+EMSCRIPTEN_KEEPALIVE void glacette_arrived(const char* path) {
+  engine::TextureCache::get().arrived(path);
+  page().input = true;
+}
+
 EMSCRIPTEN_KEEPALIVE double glacette_time() {
   return engine::Engine::get().time();
 }
@@ -255,6 +288,11 @@ EMSCRIPTEN_KEEPALIVE int glacette_animating() {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+  // The build asks for the screens' pictures to pack the assets by (under node).
+  if (argc > 1 && std::string(argv[1]) == "--asset-plan") {
+    std::fputs(assetPlanJson().c_str(), stdout);
+    return 0;
+  }
   Page& p = page();
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -262,6 +300,9 @@ int main(int argc, char** argv) {
     if (a == "--seed" && i + 1 < argc) engine::seedRandom(static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10)));
   }
   engine::Files::get().setAssetRoot("/assets");
+  engine::Files::get().setAwaitedLookup([](const std::string& full, int& w, int& h) {
+    return glacette_awaited(full.c_str(), &w, &h) != 0;
+  });
   // The page keeps nothing between visits: the pictures live in memory.
   engine::Files::get().setWritableFolder("/writable");
   engine::Engine& e = engine::Engine::get();

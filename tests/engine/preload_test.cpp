@@ -211,7 +211,7 @@ TEST_F(Preload, APictureStillOnItsWayIsHeldAtItsSizeAndFilledInWhenItArrives) {
 
   std::vector<std::string> onTheWay = {"later.png", "ahead.png", "wrong.png", "dropped.png"};
   auto key = [this](const std::string& n) { return Files::get().fullPathForFilename(n); };
-  TextureCache::get().setAwaitedLookup([&](const std::string& full, int& w, int& h) {
+  Files::get().setAwaitedLookup([&](const std::string& full, int& w, int& h) {
     for (const auto& n : onTheWay)
       if (key(n) == full) {
         w = n == "ahead.png" ? 19 : 23;  // wrong.png is not the size it was said to be
@@ -261,5 +261,5 @@ TEST_F(Preload, APictureStillOnItsWayIsHeldAtItsSizeAndFilledInWhenItArrives) {
 
   shown->release();
   wrong->release();
-  TextureCache::get().setAwaitedLookup(nullptr);
+  Files::get().setAwaitedLookup(nullptr);
 }

@@ -33,7 +33,7 @@ const play = [
   ['back'], ['wait', 1.0], ['shot', 'back-to-flavour'],
 ];
 
-let server, serverUrl, browser, work, native = {}, titleLater = {};
+let server, serverUrl, browser, work, native = {}, titleLater = {}, otherFlavour = {};
 
 function chromium() {
   for (const name of ['chromium', 'chromium-browser']) {
@@ -74,8 +74,10 @@ function nativeShots(steps, name) {
   return shots;
 }
 
+// The page with every package fetched, unless `all` is false: then only the title's
+// is sure to be there.
 async function openGame(viewport = { width: 768, height: 1024, deviceScaleFactor: 1 }, query = `?manual&seed=${SEED}`,
-                        beforeLoad = null) {
+                        beforeLoad = null, all = true) {
   const page = await browser.newPage();
   page.on('pageerror', (e) => console.error('page error:', e.message));
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
@@ -84,6 +86,7 @@ async function openGame(viewport = { width: 768, height: 1024, deviceScaleFactor
   await page.setViewport({ ...viewport, hasTouch: true, isMobile: true });
   await page.goto(serverUrl + query);
   await page.waitForFunction(() => window.Module && Module.framesShown > 0, { timeout: 60000 });
+  if (all) await page.evaluate(() => Module.glacetteFiles.all());
   return page;
 }
 
@@ -193,6 +196,7 @@ before(async () => {
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'glacette-web-test-'));
   native = nativeShots(play, 'play');
   titleLater = nativeShots([['wait', 1], ['wait', 1], ['shot', 'title']], 'title');
+  otherFlavour = nativeShots([...play.slice(0, 4), ['tap', 194, 803], ['wait', 2.9], ['shot', 'other']], 'other');
   ({ process: server, url: serverUrl } = await startServer());
   // Even when the run is cut short, the server goes with it.
   process.on('exit', () => server.kill());
@@ -431,11 +435,15 @@ test('save, then share, each download the keepsake as a dated PNG of that moment
 test('a reload with the network blocked plays from the offline cache', async () => {
   const page = await openGame(undefined, `?seed=${SEED}`);
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null || caches.keys().then((k) => k.length > 0));
+  // The cache fills in the background once the page has what it needs.
+  await page.waitForFunction(() => Module.offlineReady === true, { timeout: 60000 });
   await page.setOfflineMode(true);
   await page.goto(serverUrl + `?manual&seed=${SEED}`);
   await page.waitForFunction(() => window.Module && Module.framesShown > 0, { timeout: 60000 });
-  const shots = await playInPage(page, play.slice(0, 5));
+  // Every package, the flavours not chosen on the first visit too.
+  await page.evaluate(() => Module.glacetteFiles.all());
+  const shots = await playInPage(page, [...play.slice(0, 5), ['tap', 194, 803], ['wait', 2.9], ['shot', 'other']]);
+  assert.equal(shots.other && compare(shots.other, otherFlavour.other).off, 0, 'another flavour plays offline too');
   assert.equal(compare(shots.flavour, native.flavour).off, 0, 'the offline page plays on to the flavours');
   await page.setOfflineMode(false);
   await page.close();

@@ -1,15 +1,21 @@
-// The page around the game: the letterboxed canvas, the loading bar, touches,
-// the mouse and keys in design units, the Back button, the page being hidden,
-// the keepsake as a download or a share, and the offline cache.
+// The page around the game: the letterboxed canvas, the loading bar, the assets
+// fetched screen by screen while the game runs, touches, the mouse and keys in
+// design units, the Back button, the page being hidden, the keepsake as a
+// download or a share, and the offline cache.
 'use strict';
 
 (function() {
+  // Written by tools/web/build.sh: the build's version, the module's files, and
+  // the asset packages in the order play reaches them.
+  var BUILD = @BUILD@;
   var W = 768, H = 1024;
   var canvas = document.getElementById('game');
   var loader = document.getElementById('loader');
   var fill = document.getElementById('fill');
   var bar = document.getElementById('bar');
   var message = document.getElementById('message');
+  var holding = document.getElementById('holding');
+  var notice = document.getElementById('notice');
   var query = new URLSearchParams(location.search);
   var ready = false;
 
@@ -32,15 +38,162 @@
   layout();
 
   // --- loading ---------------------------------------------------------------------
+  // Before the first picture only the module and the title's package; the bar
+  // follows their bytes.
+  var expected = BUILD.wasmBytes + BUILD.packages[0].bytes, received = 0;
   function progress(fraction) {
     var pct = Math.max(0, Math.min(100, Math.round(fraction * 100)));
     fill.style.width = pct + '%';
     bar.setAttribute('aria-valuenow', pct);
   }
+  function counted(n) {
+    received += n;
+    if (!ready) progress(received / expected);
+  }
   function fail(text) {
     message.textContent = text;
     loader.style.display = 'flex';
   }
+
+  // A response's bytes, counted as they come.
+  function readAll(response) {
+    if (!response.ok) throw new Error('HTTP ' + response.status);
+    if (!response.body || !response.body.getReader) {
+      return response.arrayBuffer().then(function(b) { counted(b.byteLength); return b; });
+    }
+    var reader = response.body.getReader(), parts = [], length = 0;
+    function next() {
+      return reader.read().then(function(r) {
+        if (r.done) {
+          var all = new Uint8Array(length), at = 0;
+          parts.forEach(function(p) { all.set(p, at); at += p.length; });
+          return all.buffer;
+        }
+        parts.push(r.value);
+        length += r.value.length;
+        counted(r.value.length);
+        return next();
+      });
+    }
+    return next();
+  }
+
+  // --- the assets, package by package ----------------------------------------------
+  // Each package is fetched once, in the order of the list: the title's before the
+  // first picture, the rest after it, two at a time; a flavour's own only once it
+  // is chosen (the game names its pictures ahead), and whatever the game asks for
+  // goes first. The game holds a screen whose pictures are still on their way,
+  // with the small ring over the last frame.
+  var ROOT = '/assets/';
+  var byPath = {}, groups = {'': true}, active = 0, started = false, idleWaiters = [];
+  BUILD.packages.forEach(function(p, i) {
+    p.order = i;
+    p.waiters = [];
+    p.files.forEach(function(f) { byPath[ROOT + f[0]] = {pkg: p, w: f[3] || 0, h: f[4] || 0}; });
+  });
+  var queue = BUILD.packages.slice(1);
+
+  function write(p, buffer) {
+    var FS = Module.FS, made = {};
+    p.files.forEach(function(f) {
+      var path = ROOT + f[0], dir = path.slice(0, path.lastIndexOf('/'));
+      if (!made[dir]) { FS.mkdirTree(dir); made[dir] = true; }
+      FS.writeFile(path, new Uint8Array(buffer, f[1], f[2]));
+    });
+    p.arrived = true;
+  }
+  function arrived(p, buffer) {
+    write(p, buffer);
+    if (Module._glacette_arrived) {
+      p.files.forEach(function(f) { Module.ccall('glacette_arrived', null, ['string'], [ROOT + f[0]]); });
+    }
+    p.waiters.forEach(function(w) { w(); });
+    p.waiters = [];
+  }
+
+  var failed = {};
+  function say(text) {
+    notice.textContent = text;
+    notice.hidden = !text;
+  }
+  function load(p, attempt) {
+    p.loading = true;
+    ++active;
+    fetch(p.url).then(readAll).then(function(buffer) {
+      --active;
+      p.loading = false;
+      arrived(p, buffer);
+      if (failed[p.name]) {
+        delete failed[p.name];
+        say(Object.keys(failed).length ? notice.textContent : '');
+      }
+      pump();
+    }).catch(function(e) {
+      --active;
+      // Tried again at once, then more slowly; after the third miss the page says
+      // which one it is waiting for, and goes on trying.
+      if (attempt >= 2 && !failed[p.name]) {
+        failed[p.name] = true;
+        console.warn('could not fetch ' + p.url + ': ' + e);
+        say('Part of the game (' + p.name + ') could not be loaded: check the connection. Still trying.');
+      }
+      setTimeout(function() { load(p, attempt + 1); }, Math.min(10000, 500 * Math.pow(2, attempt)));
+    });
+  }
+  function pump() {
+    if (!started) return;
+    for (var i = 0; i < queue.length && active < 2; ++i) {
+      var p = queue[i];
+      if (p.arrived || p.loading || !groups[p.group]) continue;
+      load(p, 0);
+    }
+    if (active === 0 && queue.every(function(p) { return p.arrived || !groups[p.group]; })) {
+      idleWaiters.splice(0).forEach(function(w) { w(); });
+    }
+  }
+  // The game wants this package now: it goes first, and its flavour is chosen.
+  function demand(p) {
+    if (p.arrived || p.urgent) return;
+    p.urgent = true;
+    groups[p.group] = true;
+    queue.splice(queue.indexOf(p), 1);
+    var at = 0;
+    while (at < queue.length && queue[at].urgent) ++at;
+    queue.splice(at, 0, p);
+    pump();
+  }
+
+  var assets = {
+    // A file still on its way: a picture's size ([0, 0] for other files), else null.
+    awaited: function(path) {
+      var f = byPath[path];
+      if (!f || f.pkg.arrived) return null;
+      // A picture asked for moves its package up; a sound waits its turn.
+      if (f.w) demand(f.pkg);
+      return [f.w, f.h];
+    },
+    // A promise of the file's arrival, or null if it is here (or never will be).
+    whenArrived: function(path) {
+      var f = byPath[path];
+      if (!f || f.pkg.arrived) return null;
+      return new Promise(function(resolve) { f.pkg.waiters.push(resolve); });
+    },
+    // Every package the game has reached so far has arrived.
+    idle: function() {
+      return new Promise(function(resolve) { idleWaiters.push(resolve); pump(); });
+    },
+    // Every package, whatever flavour is chosen (tests, the benchmark).
+    all: function() {
+      BUILD.packages.forEach(function(p) { groups[p.group] = true; });
+      return assets.idle();
+    },
+    packages: BUILD.packages,
+  };
+
+  var title = BUILD.packages[0];
+  var titleBytes = fetch(title.url).then(readAll);
+  // The module compiles while it streams in.
+  var wasmResponse = fetch(BUILD.wasm);
 
   var args = [];
   // Tests and the benchmark step the clock themselves; a seed makes a run repeatable.
@@ -50,21 +203,58 @@
   var Module = window.Module = {
     canvas: canvas,
     arguments: args,
+    buildVersion: BUILD.version,
+    glacetteFiles: assets,
     frameTimes: query.has('bench') ? [] : null,
     print: function(text) { console.log(text); },
     printErr: function(text) { console.warn(text); },
-    // The assets are most of the download; the packager reports their progress here.
-    setStatus: function(text) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-      if (m && +m[2] > 0) progress(+m[1] / +m[2]);
+    locateFile: function(name) { return /\.wasm$/.test(name) ? BUILD.wasm : name; },
+    instantiateWasm: function(imports, done) {
+      function plain() {
+        return fetch(BUILD.wasm).then(function(r) { return r.arrayBuffer(); })
+          .then(function(b) { return WebAssembly.instantiate(b, imports); });
+      }
+      wasmResponse.then(function(response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        // Counted on a copy of the stream, compiled from the other.
+        var body = response.body && response.body.tee ? response.body.tee() : null;
+        if (body) {
+          readAll(new Response(body[1]));
+          response = new Response(body[0], {headers: response.headers});
+        }
+        return WebAssembly.instantiateStreaming ? WebAssembly.instantiateStreaming(response, imports).catch(plain)
+                                                : plain();
+      }).then(function(r) { done(r.instance, r.module); }).catch(function(e) {
+        console.warn('the game could not be loaded: ' + e);
+        fail('The game could not be loaded. Check the connection and reload.');
+      });
+      return {};
     },
+    // The title's pictures and the font are in the file system before the game starts.
+    preRun: [function() {
+      Module.addRunDependency('title');
+      titleBytes.then(function(buffer) {
+        write(title, buffer);
+        Module.removeRunDependency('title');
+      }).catch(function(e) {
+        console.warn('could not fetch ' + title.url + ': ' + e);
+        fail('The game could not be loaded. Check the connection and reload.');
+      });
+    }],
     onFrame: function() {
       if (ready) return;
       ready = true;
       progress(1);
       loader.style.display = 'none';
       Module.firstFrameAt = performance.now();
+      // The rest comes after the first picture, and so does the offline cache.
+      setTimeout(function() {
+        started = true;
+        pump();
+        offline();
+      }, 0);
     },
+    onHolding: function(on) { holding.hidden = !on; },
     onAbort: function() { fail('Something went wrong. Reload the page to play again.'); },
     keepPicture: keepPicture,
   };
@@ -139,21 +329,31 @@
     e.preventDefault();
     if (live()) Module._glacette_back_key(0);
   });
-  // One entry of our own above the page's: Back lands on the page's, becomes the
-  // back key, and our entry is put back, so Back never leaves the game.
+  // One entry of our own above the page's: Back lands on the page's and becomes
+  // the back key, and our entry is put back. On the title the back key ends the
+  // game elsewhere: here the browser goes back, out of the game.
+  function ownEntry() {
+    if (!history.state || history.state.glacette !== 'game') history.pushState({glacette: 'game'}, '');
+  }
   if (!history.state || history.state.glacette !== 'game') {
     history.replaceState({glacette: 'page'}, '');
-    history.pushState({glacette: 'game'}, '');
+    ownEntry();
   }
   window.addEventListener('popstate', function(e) {
     if (e.state && e.state.glacette === 'game') return;
     Module.backButtons = (Module.backButtons || 0) + 1;
+    if (live() && Module.ccall('glacette_screen', 'string', [], []) === 'MainScreen') {
+      history.back();
+      return;
+    }
     if (live()) {
       Module._glacette_back_key(1);
       Module._glacette_back_key(0);
     }
-    history.pushState({glacette: 'game'}, '');
+    ownEntry();
   });
+  // With nothing to go back to, the page stays: the next touch puts our entry back.
+  document.addEventListener('pointerdown', ownEntry, true);
 
   // --- hidden and shown: the game's background and foreground -----------------------
   function visibility(visible) {
@@ -211,14 +411,36 @@
     fail('This browser is too old to play Glacette. Update it, or try another browser.');
   } else {
     var script = document.createElement('script');
-    script.src = 'glacette.js';
+    script.src = BUILD.js;
     script.async = true;
     document.body.appendChild(script);
   }
 
   // --- a second visit, or one with no network, plays from the cache -----------------
-  // Only a secure page (https, or this machine) may have one.
-  if ('serviceWorker' in navigator && window.isSecureContext) {
+  // Only a secure page (https, or this machine) may have one. The worker keeps the
+  // page and what the first picture needs; the page adds every other package once
+  // it has all it needs so far, one at a time, while nothing else is fetched.
+  function offline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext || !window.caches) return;
     navigator.serviceWorker.register('sw.js').catch(function(e) { console.warn('no offline cache: ' + e); });
+    var cache;
+    caches.open('glacette-' + BUILD.version).then(function(c) {
+      cache = c;
+      var i = 0;
+      function next() {
+        if (i === BUILD.packages.length) {
+          Module.offlineReady = true;
+          return;
+        }
+        var url = BUILD.packages[i++].url;
+        return assets.idle().then(function() { return cache.match(url, {ignoreSearch: false}); }).then(function(hit) {
+          return hit || cache.add(url);
+        }).then(next, function(e) {
+          console.warn('not kept offline: ' + url + ': ' + e);
+          return next();
+        });
+      }
+      return next();
+    }).catch(function(e) { console.warn('no offline cache: ' + e); });
   }
 })();

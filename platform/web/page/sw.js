@@ -1,4 +1,5 @@
-// The offline cache: the first visit stores the whole game, later visits and
+// The offline cache: the first visit stores the page and what its first picture
+// needs, and the page adds the other packages as it goes; later visits and
 // visits without a network play from it. The build writes the version and the
 // file list; a new build is a new cache, and the old one goes once it is in use.
 'use strict';
@@ -6,8 +7,22 @@ var VERSION = '@VERSION@';
 var FILES = @FILES@;
 var CACHE = 'glacette-' + VERSION;
 
+// A name with ?v= changes with its content, so any cache holds the right bytes;
+// the others (the page itself above all) are fetched past the browser's HTTP
+// cache, or a host that sends max-age would hand a new build's worker the old page.
+function request(url) {
+  return new Request(url, /[?&]v=/.test(url) ? {} : {cache: 'reload'});
+}
+
 self.addEventListener('install', function(e) {
-  e.waitUntil(caches.open(CACHE).then(function(c) { return c.addAll(FILES); }).then(function() {
+  e.waitUntil(caches.open(CACHE).then(function(c) {
+    return Promise.all(FILES.map(function(url) {
+      return fetch(request(url)).then(function(r) {
+        if (!r.ok) throw new Error(url + ': HTTP ' + r.status);
+        return c.put(url, r);
+      });
+    }));
+  }).then(function() {
     return self.skipWaiting();
   }));
 });
