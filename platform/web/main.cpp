@@ -275,6 +275,7 @@ EMSCRIPTEN_KEEPALIVE const char* glacette_screen() {
 EMSCRIPTEN_KEEPALIVE void glacette_arrived(const char* path) {
   engine::TextureCache::get().arrived(path);
   page().input = true;
+  holdForPictures();
 }
 
 EMSCRIPTEN_KEEPALIVE double glacette_time() {

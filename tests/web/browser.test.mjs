@@ -44,9 +44,9 @@ function chromium() {
   throw new Error('no chromium on PATH (tools/install-deps.sh --test installs it)');
 }
 
-function startServer() {
+function startServer(dir = webRoot, extra = []) {
   return new Promise((resolve, reject) => {
-    const p = spawn(path.join(root, 'tools/web/serve.py'), ['--port', '0', '--quiet', '--root', webRoot],
+    const p = spawn(path.join(root, 'tools/web/serve.py'), ['--port', '0', '--quiet', '--root', dir, ...extra],
                     { stdio: ['ignore', 'pipe', 'inherit'] });
     p.on('error', reject);
     p.stdout.setEncoding('utf8');
@@ -447,4 +447,163 @@ test('a reload with the network blocked plays from the offline cache', async () 
   assert.equal(compare(shots.flavour, native.flavour).off, 0, 'the offline page plays on to the flavours');
   await page.setOfflineMode(false);
   await page.close();
+});
+
+// Pixels of `web` within TOLERANCE of `nat`, as a fraction of the picture.
+function sameFraction(web, nat) {
+  let same = 0;
+  for (let i = 0; i < web.data.length; i += 4) {
+    let d = 0;
+    for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(web.data[i + c] - nat.data[i + c]));
+    if (d <= TOLERANCE) ++same;
+  }
+  return same / (web.data.length / 4);
+}
+
+test('a step reached before its pictures holds on the last frame with a small ring; a failed fetch is retried and named', async () => {
+  // A context of its own: no offline cache answers for the network here.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  let failing = true, asked = 0;
+  // The page's own requests only: a service worker's would pass by the interception.
+  await page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
+  await page.setRequestInterception(true);
+  page.on('request', (r) => {
+    if (!r.url().includes('/packages/PlayArea_1-mango.data')) return r.continue();
+    ++asked;
+    if (failing) return r.respond({ status: 503, contentType: 'text/plain', body: 'busy' });
+    return r.continue();
+  });
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  await page.goto(serverUrl + `?manual&seed=${SEED}`);
+  await page.waitForFunction(() => window.Module && Module.framesShown > 0, { timeout: 60000 });
+  await page.evaluate(() => Module.glacetteFiles.idle());
+  assert.equal(asked, 0, 'a flavour is fetched only once it is chosen');
+
+  // Title, the flavours, the mango tile; the step's own pictures cannot come.
+  await playInPage(page, play.slice(0, 5));
+  const tile = await toPage(page, 537, 803);
+  await page.touchscreen.touchStart(tile.x, tile.y);
+  await advance(page, FRAME);
+  await page.touchscreen.touchEnd();
+  await advance(page, FRAME);
+  const left = await advance(page, 2.9);
+  assert.ok(left > 2, `the step held (${left} s of play left, on ${await page.evaluate(() => Module.ccall('glacette_screen', 'string', [], []))})`);
+  assert.equal(await page.$eval('#holding', (e) => !e.hidden), true, 'the ring shows');
+  // Not blank: the flavour screen stays, its tile in the middle of its pulse.
+  const held = await canvasPixels(page);
+  assert.ok(sameFraction(held, native.flavour) > 0.9, 'the flavour screen stays on the canvas');
+
+  // Retried, then named in one line; the game holds on meanwhile.
+  await page.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: 15000 });
+  const notice = await page.$eval('#notice', (e) => e.textContent);
+  assert.match(notice, /PlayArea_1-mango/);
+  assert.ok(asked >= 3, `${asked} tries`);
+  assert.equal(await advance(page, 1), 1, 'no play while the pictures are away');
+
+  failing = false;
+  await page.waitForFunction(() => document.getElementById('holding').hidden && document.getElementById('notice').hidden,
+                             { timeout: 20000 });
+  await advance(page, left);
+  const { worst, off } = compare(await canvasPixels(page), native['cut-start']);
+  assert.equal(off, 0, `the step plays on as natively once its pictures are in (worst ${worst})`);
+  await context.close();
+});
+
+test('Back on the title leaves the game; on the flavour screen it is the game\'s back key', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const before = serverUrl + 'manifest.webmanifest';
+  await page.goto(before);
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  await page.goto(serverUrl + `?manual&seed=${SEED}`);
+  await page.waitForFunction(() => window.Module && Module.framesShown > 0, { timeout: 60000 });
+  await page.evaluate(() => Module.glacetteFiles.all());
+  const screen = () => page.evaluate(() => Module.ccall('glacette_screen', 'string', [], []));
+  await playInPage(page, [...play.slice(0, 4), ['back'], ['wait', 1]]);
+  assert.equal(await screen(), 'MainScreen', 'Back on the flavour screen slides home');
+  assert.ok(page.url().startsWith(serverUrl), 'still in the game');
+  // On the title: out of the game, to the page before it.
+  await page.goBack();
+  for (let i = 0; i < 100 && page.url() !== before; ++i) await new Promise((r) => setTimeout(r, 100));
+  assert.equal(page.url(), before);
+  await context.close();
+});
+
+test('a pinch never zooms the game', async () => {
+  const page = await openGame({ width: 390, height: 844, deviceScaleFactor: 3 });
+  // Two fingers spread apart, as the browser would get them from a screen.
+  const cdp = await page.createCDPSession();
+  const fingers = (d) => [{ x: 195 - d, y: 422, id: 1 }, { x: 195 + d, y: 422, id: 2 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(20) });
+  for (let d = 30; d <= 150; d += 10) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(d) });
+    await new Promise((r) => setTimeout(r, 16));
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(await page.evaluate(() => window.visualViewport.scale), 1);
+  await page.close();
+});
+
+// A static host that lets browsers keep files for ten minutes, as many do: a
+// returning visitor still gets a build deployed in between.
+test('a new deploy behind max-age=600 reaches a returning visitor on the second visit', async () => {
+  const site = path.join(work, 'deployed');
+  fs.cpSync(webRoot, site, { recursive: true, dereference: true });
+  const host = await startServer(site, ['--max-age', '600']);
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    const shown = () => page.evaluate(() => [document.querySelector('meta[name=glacette-version]').content, Module.buildVersion]);
+    const visit = async () => {
+      await page.goto(host.url + `?manual&seed=${SEED}`);
+      await page.waitForFunction(() => window.Module && Module.framesShown > 0, { timeout: 60000 });
+    };
+    await visit();
+    await page.waitForFunction(() => Module.offlineReady === true && navigator.serviceWorker.controller, { timeout: 60000 });
+    const [old] = await shown();
+
+    // The deploy: the same files under a new version, the page's own files changed.
+    const next = old.split('').reverse().join('');
+    for (const f of ['index.html', 'glacette-page.js', 'sw.js']) {
+      const file = path.join(site, f);
+      fs.writeFileSync(file, fs.readFileSync(file, 'utf8').replaceAll(old, next));
+      for (const copy of ['.br', '.gz']) fs.rmSync(file + copy, { force: true });
+    }
+
+    // The first visit after it plays the kept build and fetches the new one
+    // behind; the second shows the new build.
+    await visit();
+    assert.deepEqual(await shown(), [old, old]);
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await page.waitForFunction((v) => caches.keys().then((k) => k.includes('glacette-' + v) && k.length === 1), { timeout: 30000 }, next);
+    await visit();
+    assert.deepEqual(await shown(), [next, next]);
+  } finally {
+    await context.close();
+    host.process.kill();
+  }
+});
+
+// Lighthouse (from npm) on Debian's Chromium: what a search engine and a screen
+// reader find. A browser of its own, as Lighthouse clears the origin's storage.
+test('Lighthouse scores the page 100 for accessibility and for search', async () => {
+  const { default: lighthouse } = await import('lighthouse');
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const own = await puppeteer.launch({ executablePath: chromium(), headless: true, args,
+                                       userDataDir: fs.mkdtempSync(path.join(work, 'lighthouse-')) });
+  try {
+    const port = Number(new URL(own.wsEndpoint()).port);
+    const result = await lighthouse(serverUrl, { port, output: 'json', logLevel: 'error', onlyCategories: ['accessibility', 'seo'],
+                                                 maxWaitForLoad: 30000 });
+    const { accessibility, seo } = result.lhr.categories;
+    const failing = Object.values(result.lhr.audits).filter((a) => a.score !== null && a.score < 1 &&
+      [...accessibility.auditRefs, ...seo.auditRefs].some((r) => r.id === a.id && r.weight > 0)).map((a) => a.id);
+    assert.deepEqual([accessibility.score, seo.score, failing], [1, 1, []]);
+  } finally {
+    await own.close();
+  }
 });
