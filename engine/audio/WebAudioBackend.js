@@ -128,11 +128,34 @@ mergeInto(LibraryManager.library, {
       g.linearRampToValueAtTime(level, now + GA.kDuckTime);
     },
 
-    // Browsers start a context suspended until the page is touched; the page
-    // calls this from its first touch, click or key.
+    // Browsers start a context suspended until the page is touched, and making
+    // one can take a good part of a phone's frame or more: it is made at the
+    // first touch, click or key (the page calls this), and what the game asked
+    // of the sound before then is done then, in order.
     unlock: function() {
       GA.unlocked = true;
+      GA.create();
       if (GA.ctx && GA.ctx.state === 'suspended') GA.ctx.resume();
+    },
+    C: null,
+    pending: [],
+    create: function() {
+      if (GA.ctx || !GA.C) return;
+      try {
+        GA.ctx = new GA.C({latencyHint: 'interactive'});
+      } catch (e) {
+        err('audio: no sound on this page: ' + e);
+        GA.C = null;
+        return;
+      }
+      GA.out = GA.ctx.destination;
+      GA.musicGain = GA.ctx.createGain();
+      GA.musicGain.connect(GA.out);
+      GA.pending.splice(0).forEach(function(f) { f(); });
+    },
+    whenReady: function(f) {
+      if (GA.ctx) f();
+      else if (GA.C) GA.pending.push(f);
     },
   },
 
@@ -141,14 +164,8 @@ mergeInto(LibraryManager.library, {
     var C = typeof AudioContext !== 'undefined' ? AudioContext
           : (typeof webkitAudioContext !== 'undefined' ? webkitAudioContext : null);
     if (!C) return 0;
-    try {
-      GA.ctx = new C({latencyHint: 'interactive'});
-    } catch (e) {
-      return 0;
-    }
-    GA.out = GA.ctx.destination;
-    GA.musicGain = GA.ctx.createGain();
-    GA.musicGain.connect(GA.out);
+    GA.C = C;
+    GA.pending = [];
     Module['glacetteAudio'] = GA;
     return 1;
   },
@@ -157,6 +174,8 @@ mergeInto(LibraryManager.library, {
   glacette_audio_close: function() {
     if (GA.ctx) GA.ctx.close();
     GA.ctx = null;
+    GA.C = null;
+    GA.pending = [];
     GA.buffers = {};
     GA.music = GA.voice = null;
     GA.effects = {};
@@ -164,29 +183,33 @@ mergeInto(LibraryManager.library, {
 
   glacette_audio_preload__deps: ['$GA'],
   glacette_audio_preload: function(path) {
-    GA.buffer(UTF8ToString(path));
+    var p = UTF8ToString(path);
+    GA.whenReady(function() { GA.buffer(p); });
   },
 
   glacette_audio_music_play__deps: ['$GA'],
   glacette_audio_music_play: function(path, loop) {
-    GA.stop(GA.music);
-    GA.music = new GA.Sound(UTF8ToString(path), !!loop, GA.musicGain, 1, 0);
-    GA.play(GA.music);
+    var p = UTF8ToString(path);
+    GA.whenReady(function() {
+      GA.stop(GA.music);
+      GA.music = new GA.Sound(p, !!loop, GA.musicGain, 1, 0);
+      GA.play(GA.music);
+    });
   },
 
   glacette_audio_music_pause__deps: ['$GA'],
-  glacette_audio_music_pause: function() { GA.pause(GA.music); },
+  glacette_audio_music_pause: function() { GA.whenReady(function() { GA.pause(GA.music); }); },
 
   glacette_audio_music_resume__deps: ['$GA'],
-  glacette_audio_music_resume: function() { GA.resume(GA.music); },
+  glacette_audio_music_resume: function() { GA.whenReady(function() { GA.resume(GA.music); }); },
 
   glacette_audio_music_stop__deps: ['$GA'],
-  glacette_audio_music_stop: function() { GA.stop(GA.music); GA.music = null; },
+  glacette_audio_music_stop: function() { GA.whenReady(function() { GA.stop(GA.music); GA.music = null; }); },
 
   glacette_audio_effect_play__deps: ['$GA'],
   glacette_audio_effect_play: function(id, path, loop, pan, gain) {
     // Before the first touch nothing is heard; queued effects would all sound at that touch.
-    if (GA.ctx.state !== 'running' && !GA.unlocked) return;
+    if (!GA.ctx || (GA.ctx.state !== 'running' && !GA.unlocked)) return;
     var s = new GA.Sound(UTF8ToString(path), !!loop, GA.out, Math.max(0, Math.min(1, gain)), pan);
     GA.effects[id] = s;
     s.onend = function() { delete GA.effects[id]; };
@@ -214,11 +237,14 @@ mergeInto(LibraryManager.library, {
 
   glacette_audio_voice_play__deps: ['$GA'],
   glacette_audio_voice_play: function(path) {
-    GA.stop(GA.voice);
-    var v = GA.voice = new GA.Sound(UTF8ToString(path), false, GA.out, 1, 0);
-    GA.duck(GA.kDucked);
-    v.onend = function() { if (GA.voice === v) { GA.voice = null; GA.duck(1); } };
-    GA.play(v);
+    var p = UTF8ToString(path);
+    GA.whenReady(function() {
+      GA.stop(GA.voice);
+      var v = GA.voice = new GA.Sound(p, false, GA.out, 1, 0);
+      GA.duck(GA.kDucked);
+      v.onend = function() { if (GA.voice === v) { GA.voice = null; GA.duck(1); } };
+      GA.play(v);
+    });
   },
 
   glacette_audio_voice_stop__deps: ['$GA'],

@@ -3,6 +3,7 @@
 // page (page/glacette-page.js) turns touches, the mouse, keys, the Back button and
 // the page being hidden into the calls below, all in design units.
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -63,6 +64,7 @@ struct Page {
   bool sleeping = false;
   long wakeTimer = 0;
   bool holding = false;
+  int startStep = 0;
 };
 
 Page& page() {
@@ -175,6 +177,41 @@ EM_BOOL animationFrame(double now, void*) {
 
 std::vector<std::pair<int, engine::Vec2>> one(int id, float x, float y) {
   return {{id, engine::Vec2{x, y}}};
+}
+
+// Start-up in slices, each a task of its own, so the page answers all along:
+// the sound device, each of the title's pictures, the launch, the first frame.
+void startUp(void*) {
+  Page& p = page();
+  engine::Engine& e = engine::Engine::get();
+  switch (p.startStep) {
+    case 0:
+      engine::AudioEngine::useBackend(engine::Backend::Mixer);
+      WebHost::install();
+      AppShell::preloadFirstScreen();
+      break;
+    case 1:
+      // One picture a slice.
+      if (engine::runBackgroundSlice(0)) {
+        emscripten_set_timeout(startUp, 0, nullptr);
+        return;
+      }
+      break;
+    case 2:
+      if (!e.launch()) {
+        engine::log("the game refused to start");
+        return;
+      }
+      break;
+    default:
+      e.setDrawHook(draw);
+      e.setPlatformPresents(true);
+      frame(0);
+      emscripten_request_animation_frame_loop(animationFrame, nullptr);
+      return;
+  }
+  ++p.startStep;
+  emscripten_set_timeout(startUp, 0, nullptr);
 }
 
 }  // namespace
@@ -310,20 +347,10 @@ int main(int argc, char** argv) {
   // A page is closed by its reader, not by the game: the title's back key keeps the title.
   e.setEndAllowed(false);
   e.setRenderView(engine::RenderView::create("glacette", {kWidth, kHeight}));
-  engine::AudioEngine::useBackend(engine::Backend::Mixer);
-  WebHost::install();
-
   p.picture = engine::Texture::create(kWidth, kHeight);
   p.picture->retain();
   p.rgba.resize(static_cast<size_t>(kWidth) * kHeight * 4);
   e.setApplication(&p.app);
-  if (!e.launch()) {
-    engine::log("the game refused to start");
-    return 1;
-  }
-  e.setDrawHook(draw);
-  e.setPlatformPresents(true);
-  frame(0);
-  emscripten_request_animation_frame_loop(animationFrame, nullptr);
+  emscripten_set_timeout(startUp, 0, nullptr);
   return 0;
 }

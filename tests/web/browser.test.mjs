@@ -337,12 +337,9 @@ test('sound starts at the first touch, and a hidden page stops the clock and the
   await page.goto(serverUrl);
   for (let i = 0; i < 600 && !(await look('!!(window.Module && Module.framesShown > 0)')); ++i)
     await new Promise((r) => setTimeout(r, 50));
-  // Headless Chromium lets a context run without a gesture whatever --autoplay-policy
-  // says; suspend it as a browser that keeps the rule would have it.
-  const before = (await cdp.send('Runtime.evaluate', {
-    expression: 'Module.glacetteAudio.ctx.suspend().then(() => [Module.glacetteAudio.ctx.state, Module.glacetteAudio.unlocked])',
-    awaitPromise: true, returnByValue: true, userGesture: false })).result.value;
-  assert.deepEqual(before, ['suspended', false], 'no sound before a touch');
+  // The sound device is opened at the first touch, not before.
+  const before = await look('[Module.glacetteAudio.ctx, Module.glacetteAudio.unlocked]');
+  assert.deepEqual(before, [null, false], 'no sound before a touch');
   const state = () => page.evaluate(() => {
     const a = Module.glacetteAudio;
     return { ctx: a && a.ctx.state, music: !!(a && a.music && a.music.source), time: Module._glacette_time() };
