@@ -99,7 +99,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         try:
             super().handle()
         except (ConnectionResetError, BrokenPipeError, ConnectionAbortedError) as e:
-            sys.stderr.write("%s reset the connection (%s)\n" % (self.address_string(), e.strerror or e))
+            if not self.quiet:
+                sys.stderr.write("%s reset the connection (%s)\n" % (self.address_string(), e.strerror or e))
         except (socket.timeout, TimeoutError):
             if not self.quiet:
                 sys.stderr.write("%s was silent too long: connection closed\n" % self.address_string())
