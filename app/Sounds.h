@@ -32,12 +32,14 @@ inline constexpr const char* kShutter = "sfx/shutter.mp3";
 inline constexpr const char* kNotKept = "sfx/not_kept.mp3";  // a picture handed to the host was not kept
 inline constexpr const char* kJingle = "sfx/jingle.mp3";  // a step is done: its next button appears
 inline constexpr const char* kTitleWiggle = "sfx/title_wiggle.mp3";
+inline constexpr const char* kNotThis = "sfx/not_this.mp3";  // a touch that does nothing here
+inline constexpr const char* kHooray = "sfx/hooray.mp3";     // the bowl is eaten empty
 
 inline constexpr const char* kAll[] = {
     kCut,         kSwap,      kJuicerPress, kJuice,     kPourCream, kPourJuice, kSugar,       kPourMilk,
     kPourVanilla, kEggCrack,  kStoveOn,     kWhiskLoop, kMouldFill, kTick,      kFreezerDone, kBowlChange,
     kScoop,       kScoopDrop, kTopping,     kBite,      kSparkle,   kShutter,   kJingle,      kTitleWiggle,
-    kNotKept,
+    kNotKept,     kNotThis,     kHooray,
 };
 
 // Plays one of the above once, as every action sound plays: plainly, over the music.

@@ -71,6 +71,14 @@ class Node : public Ref {
   virtual void setColor(Color3B c) { color_ = c; }
   Color3B getColor() const { return color_; }
 
+  // A look-only shake laid over the node's placement (in its parent's space) while
+  // it is drawn on the screen: no bounding box, hit test or rule sees it, and a
+  // picture drawn into a render target leaves it out.
+  void setLookNudge(const Affine& m) { nudge_ = m, nudged_ = true; }
+  void clearLookNudge() { nudged_ = false; }
+  bool hasLookNudge() const { return nudged_; }
+  const Affine& lookNudge() const { return nudge_; }
+
   // Shows an image by file name; nodes that show no image ignore it. Frame
   // animations drive their target through this.
   virtual void setImageFile(const std::string& /*file*/) {}
@@ -176,6 +184,8 @@ class Node : public Ref {
   int z_ = 0;
   unsigned arrival_ = 0;
   bool running_ = false;
+  bool nudged_ = false;
+  Affine nudge_;
   Node* parent_ = nullptr;
   mutable std::vector<Node*> children_;
   mutable bool childrenDirty_ = false;

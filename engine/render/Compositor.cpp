@@ -536,7 +536,8 @@ void Compositor::drawTurned(const Texture& texture, const Affine& m, int dx, int
 // The walk of the tree lives beside the compositor so drawing has one home.
 void Node::visit(Compositor& compositor, const Affine& parentWorld) {
   if (!isVisible() || (isKeptOutOfPictures() && compositor.drawsPicture())) return;
-  Affine world = parentWorld * nodeToParentTransform();
+  Affine world = nudged_ && !compositor.drawsPicture() ? parentWorld * nudge_ * nodeToParentTransform()
+                                                       : parentWorld * nodeToParentTransform();
   // Scaled to nothing: neither the node nor its children can show.
   if (std::abs(world.a * world.d - world.b * world.c) < 1e-12) return;
   const auto& kids = getChildren();

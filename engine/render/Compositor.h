@@ -31,7 +31,7 @@ class Compositor {
 
   Texture* target() const { return target_; }
   // Drawing a picture of the game (a render target) rather than the screen: nodes
-  // kept out of pictures are left out.
+  // kept out of pictures are left out, and look-only nudges too.
   void setDrawsPicture(bool on) { drawsPicture_ = on; }
   bool drawsPicture() const { return drawsPicture_; }
   void clear(Color4B c = {0, 0, 0, 0});

@@ -459,18 +459,26 @@ void PlayArea_3::completeMix() {
 
 // The frame forgets the dragged sprite before this step sees the touch end, so
 // what was dragged is read from selectedItem, which names it for as long as it is dragged.
-void PlayArea_3::releaseDragged() {
-  if (selectedItem == kNothing) return;
-  if (selectedItem == kBeater)
+Sprite* PlayArea_3::releaseDragged() {
+  if (selectedItem == kNothing) return nullptr;
+  Sprite* home = nullptr;
+  if (selectedItem == kBeater) {
     stopMixing();  // the beater stays where it was let go
-  else
-    eggs[selectedItem - 1]->runAction(MoveTo::create(0.1f, dragHomePosition));
+  } else {
+    home = eggs[selectedItem - 1];
+    home->runAction(MoveTo::create(0.1f, dragHomePosition));
+  }
   draggedSprite = nullptr;
   selectedItem = kNothing;
+  return home;
+}
+
+void PlayArea_3::hush() {
+  stopWhisk();
 }
 
 void PlayArea_3::touchEnded(Vec2 p) {
-  releaseDragged();
+  Sprite* wentHome = releaseDragged();
   for (const TapTarget& target : kTapTargets) {
     Sprite* item = this->*target.item;
     if (!item->getBoundingBox().containsPoint(p) || item->getTag() != kOffered || !idle(item)) continue;
@@ -478,7 +486,8 @@ void PlayArea_3::touchEnded(Vec2 p) {
     (this->*target.fire)();
     return;
   }
-  nextButtonBranch(p);
+  // An egg tapped, or let go away from the pan: it must be carried all the way in.
+  if (!nextButtonBranch(p) && wentHome) notThis(wentHome);
 }
 
 PictureList PlayArea_3::pictures() {

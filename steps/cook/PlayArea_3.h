@@ -82,7 +82,9 @@ class PlayArea_3 : public StepFrame {
   void completeMix();
   void stopMixing();
   void stopWhisk();
-  void releaseDragged();
+  // Puts back what was dragged; the egg that went home, if one did.
+  engine::Sprite* releaseDragged();
+  void hush() override;
   // An item's position in play (an egg's home), wherever it is parked now.
   engine::Vec2 workingPosition(const engine::Sprite* item);
   void slideIn(engine::Sprite* item, float wait);

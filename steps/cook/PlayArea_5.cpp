@@ -60,7 +60,8 @@ void PlayArea_5::CreatePlayArea() {
 void PlayArea_5::timer_start(float) {
   --countdownValue;
   showCount();
-  sfx::play(countdownValue != 0 ? sfx::kTick : sfx::kFreezerDone);
+  // The count goes on during the slide out, unheard.
+  if (!hushed()) sfx::play(countdownValue != 0 ? sfx::kTick : sfx::kFreezerDone);
   if (countdownValue != 0) return;
   unschedule(&PlayArea_5::timer_start);
   nextButton->setVisible(true);

@@ -12,6 +12,7 @@
 #include "host/DemoClass.h"
 #include "menus/LevelScreen.h"
 #include "menus/MainScreen.h"
+#include "steps/frame/StepAnswer.h"
 #include "steps/cook/PlayArea_3.h"
 #include "steps/cook/PlayArea_4.h"
 #include "steps/cook/PlayArea_5.h"
@@ -117,6 +118,7 @@ bool StepFrame::init() {
   CreatePlayArea();
   createExtras();
   speakBannerWhenSeen(namedByFirstLine());
+  answer_ = StepAnswer::attach(this);
   AudioEngine::get().preloadEffect("Button_Click.mp3");
   unschedule(&StepFrame::ShowAd);
   scheduleOnce(&StepFrame::ShowAd, 1.0f);
@@ -147,7 +149,7 @@ void StepFrame::preloadSounds(float) {
 }
 
 void StepFrame::celebrate(float) {
-  sfx::play(sfx::kJingle);
+  if (!hushed_) sfx::play(sfx::kJingle);
 }
 
 void StepFrame::speakBanner(float) {
@@ -163,7 +165,7 @@ void StepFrame::speak(const std::string& line) {
   // A line asked for by a tap takes the place of one still waiting to be seen.
   lineWaiting_ = false;
   unschedule(&StepFrame::speakWhenSeen);
-  if (leaving_) return;
+  if (leaving_ || hushed_) return;
   std::string file = sfx::voiceFile(line);
   AudioEngine::get().playVoice(file);
   heardOutAt_ = Engine::get().time() + AudioEngine::get().soundLength(file) + kBannerRepeatPause;
@@ -180,7 +182,7 @@ void StepFrame::speakBannerWhenSeen(const Node* named, float notBefore) {
 // Checked every frame while a line waits: a move-in puts the whole screen in view only
 // when it ends, and an object sliding in is named before it has arrived.
 void StepFrame::speakWhenSeen(float) {
-  if (!lineWaiting_ || leaving_) {
+  if (!lineWaiting_ || leaving_ || hushed_) {
     unschedule(&StepFrame::speakWhenSeen);
     return;
   }
@@ -238,7 +240,9 @@ Vec2 layerPoint(const Node* layer, const TouchList& touches) {
 
 void StepFrame::onTouchesBegan(const TouchList& touches) {
   effectsBeforeTouch_ = AudioEngine::get().effectsAskedFor();
-  if (!leaving_) touchBegan(layerPoint(this, touches));
+  answeredThisTouch_ = false;
+  touchStart_ = layerPoint(this, touches);
+  if (!leaving_) touchBegan(touchStart_);
 }
 
 void StepFrame::onTouchesMoved(const TouchList& touches) {
@@ -254,24 +258,53 @@ void StepFrame::onTouchesEnded(const TouchList& touches) {
   Vec2 p = layerPoint(this, touches);
   if (settings_->touchEndDropsDragged) draggedSprite = nullptr;
   touchEnded(p);
-  if (AudioEngine::get().effectsAskedFor() == effectsBeforeTouch_) repeatBannerIfTapped(p);
+  bool spoke = AudioEngine::get().effectsAskedFor() == effectsBeforeTouch_ && repeatBannerIfTapped(p);
+  answerIfNothingHappened(p, spoke);
   debugLog("touch ended at x %.2f, y %.2f", p.x, p.y);
 }
 
 // Only a touch that did nothing else: every action answers with a sound, so a
 // touch that made none was given to nothing under or near the banner.
-void StepFrame::repeatBannerIfTapped(Vec2 p) {
-  if (!instructionBanner || !instructionBanner->getBoundingBox().containsPoint(p)) return;
-  if (instructionBanner->getOpacity() == 0 || instructionLabel->getOpacity() == 0) return;
+bool StepFrame::repeatBannerIfTapped(Vec2 p) {
+  if (!instructionBanner || !instructionBanner->getBoundingBox().containsPoint(p)) return false;
+  if (instructionBanner->getOpacity() == 0 || instructionLabel->getOpacity() == 0) return false;
   // Quick taps would only restart the words: the line is heard out before a tap speaks it again.
   if (Engine::get().time() < heardOutAt_ - 1e-6) return;
   speakBanner();
+  return true;
+}
+
+void StepFrame::notThis(Node* touched) {
+  if (!answer_ || answeredThisTouch_ || hushed_) return;
+  answeredThisTouch_ = true;
+  answer_->answer(touchStart_, touched);
+}
+
+// Every action of a step makes a sound, so a touch that made none (and moved
+// nothing silently) did nothing: it is answered where it began, on what was
+// drawn there. A touch on the banner is the voice's to answer.
+void StepFrame::answerIfNothingHappened(Vec2 end, bool spoke) {
+  if (!answer_ || hushed_) return;
+  if (answeredThisTouch_) return;
+  bool somethingHappened = spoke || AudioEngine::get().effectsAskedFor() != effectsBeforeTouch_ || touchMovedSomething();
+  if (somethingHappened) {
+    answer_->progress();
+    return;
+  }
+  auto onBanner = [this](Vec2 q) {
+    return instructionBanner && instructionBanner->isVisible() && instructionBanner->getOpacity() > 0 &&
+           instructionBanner->getBoundingBox().containsPoint(q);
+  };
+  if (onBanner(touchStart_) || onBanner(end)) return;
+  answeredThisTouch_ = true;
+  answer_->answer(touchStart_, StepAnswer::objectAt(this, touchStart_, {backgroundSprite, instructionBanner}));
 }
 
 bool StepFrame::nextButtonBranch(Vec2 p) {
   if (!nextButton->isVisible() || !nextButton->getBoundingBox().containsPoint(p)) return false;
   if (settings_->capturesBeforeLeaving) clickPhoto();
   nextTarget = 1;
+  beginLeaving();
   setToucheOff(0);
   buttonClickAction(nextButton);
   if (!settings_->capturesBeforeLeaving) {
@@ -283,9 +316,26 @@ bool StepFrame::nextButtonBranch(Vec2 p) {
 
 void StepFrame::onKeyReleased(KeyCode code) {
   if (code != KeyCode::Back) return;
-  // The flavour screen has no banner: a step's words would only puzzle there.
-  if (!leaving_) AudioEngine::get().stopVoice();
+  if (!leaving_) {
+    beginLeaving();
+    // The flavour screen asks for an interstitial as it opens: this step's own,
+    // still pending, would put a second one right behind it.
+    unschedule(&StepFrame::ShowAd);
+  }
   leave(TransitionKind::SlideInFromTop, &LevelScreen::scene);
+}
+
+// The flavour screen has no banner: a step's words would only puzzle there, and
+// its jingle or ticks would seem to belong to the next screen.
+void StepFrame::beginLeaving() {
+  if (hushed_) return;
+  hushed_ = true;
+  AudioEngine::get().stopVoice();
+  lineWaiting_ = false;
+  unschedule(&StepFrame::speakWhenSeen);
+  unschedule(&StepFrame::watchNextButton);
+  unschedule(&StepFrame::celebrate);
+  hush();
 }
 
 // --- leaving, input, feedback ------------------------------------------------------------

@@ -46,6 +46,8 @@ const StepSettings& stepSettings(int step);
 // picture, in its layer's units.
 inline constexpr engine::Vec2 kOffScreen{1e9f, 1e9f};
 
+class StepAnswer;
+
 class StepFrame : public engine::Layer {
  public:
   ~StepFrame() override;
@@ -92,6 +94,21 @@ class StepFrame : public engine::Layer {
   // schedule goToLevel 1.0 s later; step 8 writes the keepsake for the host.
   virtual void clickPhoto() {}
 
+  // The touch that is ending did not do what it tried (an egg let go away from
+  // the pan, a cut too short): `touched` wobbles and the soft sound answers, as
+  // for a touch that did nothing at all.
+  void notThis(engine::Node* touched);
+  // A touch whose only effect makes no sound (a strip scrolled by the finger):
+  // asked at its end, before it would be answered as doing nothing.
+  virtual bool touchMovedSomething() { return false; }
+  // The step is on its way out (its next button, its home button or the back key):
+  // nothing of it speaks or plays any more, and a voice still speaking stops.
+  void beginLeaving();
+  bool hushed() const { return hushed_; }
+  // The step's own sounds to stop on the way out (a loop still playing).
+  virtual void hush() {}
+  StepAnswer* answerer() const { return answer_; }
+
   // Speaks the banner's text as it stands (again when the child taps the banner), in
   // simpler words where the banner's are beyond a small child.
   void speakBanner(float = 0);
@@ -127,13 +144,18 @@ class StepFrame : public engine::Layer {
   void watchNextButton(float);
   void preloadSounds(float);
   void celebrate(float);
-  void repeatBannerIfTapped(engine::Vec2 p);
+  bool repeatBannerIfTapped(engine::Vec2 p);
+  void answerIfNothingHappened(engine::Vec2 end, bool spoke);
   void speak(const std::string& line);
   void speakWhenSeen(float);
 
   const StepSettings* settings_;
   bool leaving_ = false;
+  bool hushed_ = false;
+  StepAnswer* answer_ = nullptr;
   unsigned effectsBeforeTouch_ = 0;
+  engine::Vec2 touchStart_;
+  bool answeredThisTouch_ = false;
   // The engine's time from which a tap on the banner may speak it again: the line
   // last spoken has been heard out, and a short breath after it.
   double heardOutAt_ = -1e9;

@@ -115,7 +115,11 @@ bool StepHint::init() {
     stop();
     idle_ = 0;
   };
-  touches->onTouchesBegan = calm;
+  touches->onTouchesBegan = [this](const TouchList&) {
+    stop();
+    idle_ = 0;
+    hurryLeft_ = 0;
+  };
   touches->onTouchesMoved = calm;
   touches->onTouchesEnded = calm;
   touches->onTouchesCancelled = calm;
@@ -143,6 +147,8 @@ void StepHint::tick(float dt) {
     inView = std::all_of(now.path.begin(), now.path.end(), onScreen);
   }
   bool calm = inView && Engine::get().eventDispatcher().isEnabled() && Engine::get().activeTouches() == 0;
+  bool hurried = hurryLeft_ > 0;
+  hurryLeft_ = std::max(0.f, hurryLeft_ - dt);
   if (!calm || !now.sameAs(waitingFor_)) {
     waitingFor_ = std::move(now);
     idle_ = 0;
@@ -151,7 +157,7 @@ void StepHint::tick(float dt) {
   }
   if (!showing_) {
     idle_ += dt;
-    if (idle_ >= kIdleSeconds) begin(waitingFor_);
+    if (idle_ >= kIdleSeconds || hurried) begin(waitingFor_);
     return;
   }
   elapsed_ += dt;
@@ -168,6 +174,7 @@ void StepHint::tick(float dt) {
 
 void StepHint::begin(const HintTarget& t) {
   shownTarget_ = t;
+  hurryLeft_ = 0;
   held_.reset(t.node);
   showing_ = true;
   elapsed_ = 0;

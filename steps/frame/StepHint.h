@@ -53,6 +53,11 @@ class StepHint : public engine::Node {
   static StepHint* attach(engine::Node* step, Finder finder);
 
   bool isShowing() const { return showing_; }
+  // The child has tried what is not the way more than once: show the way now,
+  // without the still seconds, as soon as the finger is up and the target in
+  // view (within a second, or the chance is let go). A new touch calls it off.
+  void hurry() { hurryLeft_ = kHurrySeconds; }
+  static constexpr float kHurrySeconds = 1.0f;
   // What the hint currently shows (None while it waits).
   const HintTarget& shown() const { return shownTarget_; }
 
@@ -74,6 +79,7 @@ class StepHint : public engine::Node {
   // What is shown stays alive while its copy is drawn, whatever the step does with it.
   engine::RefPtr<engine::Node> held_;
   float idle_ = 0;
+  float hurryLeft_ = 0;
   float elapsed_ = 0;
   bool showing_ = false;
   bool fingerDown_ = false;

@@ -312,6 +312,8 @@ void PlayArea_1::testCompletion() {
 
 void PlayArea_1::touchEnded(Vec2 p) {
   if (cutMode >= 1 && cutMode <= 4 && cutRecognised) applyCut(cutMode);
+  // Begun on the piece but too short, or never through its line: the piece answers.
+  if (cutMode >= 1 && cutMode <= 4 && !cutRecognised) notThis(this->*kCuts[cutMode - 1].ready);
   testCompletion();
   nextButtonBranch(p);
   cutMode = 0;

@@ -174,6 +174,7 @@ void PlayArea_6::createBowlStrip() {
 
 void PlayArea_6::touchBegan(Vec2 p) {
   touchStartPoint = p;
+  stripOffsetAtTouch_ = bowlStrip->getContentOffset().x;
   if (!draggedSprite && spoonSprite->getBoundingBox().containsPoint(p)) {
     click();
     draggedSprite = spoonSprite;
@@ -226,7 +227,10 @@ void PlayArea_6::touchEnded(Vec2 p) {
       toggleBowlStrip();
   }
   if (draggedSprite && spoonHeld == 1) {
-    if (spoonScoop->getOpacity() != 0) dropScoop();
+    if (spoonScoop->getOpacity() != 0)
+      dropScoop();
+    else
+      notThis(spoonSprite);  // carried, but never through the dessert
     spoonSprite->runAction(MoveTo::create(kSpoonHomeSeconds, dragHomePosition));
     spoonHeld = 0;
   }
@@ -234,6 +238,8 @@ void PlayArea_6::touchEnded(Vec2 p) {
 }
 
 bool PlayArea_6::stripOpen() const { return isStripOpen(bowlStrip); }
+
+bool PlayArea_6::touchMovedSomething() { return bowlStrip->getContentOffset().x != stripOffsetAtTouch_; }
 
 void PlayArea_6::chooseBowlAt(Vec2 p) {
   Vec2 q = pointAmongThumbnails(bowlStrip, this, p);

@@ -52,6 +52,7 @@ class PlayArea_6 : public StepFrame {
   void touchMoved(engine::Vec2 p) override;
   void touchEnded(engine::Vec2 p) override;
   void clickPhoto() override;
+  bool touchMovedSomething() override;
 
  private:
   void createBowlStrip();
@@ -61,4 +62,6 @@ class PlayArea_6 : public StepFrame {
   void toggleBowlStrip();
   void loadSpoonIfInDessert();
   void dropScoop();
+
+  float stripOffsetAtTouch_ = 0;
 };

@@ -109,6 +109,7 @@ int PlayArea_7::openKind() const {
 
 void PlayArea_7::touchBegan(Vec2 p) {
   touchStartPoint = p;
+  for (int i = 0; i < kKindCount; ++i) stripOffsetsAtTouch_[i] = (this->*kKinds[i].strip)->getContentOffset().x;
   if (draggedSprite || toppingCount <= 0) return;
   Vec2 inLayer = toppingLayer->convertToNodeSpace(convertToWorldSpace(p));
   // No stop at a hit: of several toppings under the finger the last added is taken.
@@ -178,6 +179,13 @@ void PlayArea_7::touchEnded(Vec2 p) {
   }
   // A dragged topping stays where it was let go.
   draggedSprite = nullptr;
+}
+
+// A strip dragged along by the finger answers by scrolling, without a sound.
+bool PlayArea_7::touchMovedSomething() {
+  for (int i = 0; i < kKindCount; ++i)
+    if ((this->*kKinds[i].strip)->getContentOffset().x != stripOffsetsAtTouch_[i]) return true;
+  return false;
 }
 
 void PlayArea_7::clickPhoto() {

@@ -59,4 +59,7 @@ class PlayArea_7 : public StepFrame {
   bool tapThumbnail(int kind, engine::Vec2 p);
   // Toggles the kind's strip; true when p hit an idle category button.
   bool tapCategoryButton(engine::Vec2 p);
+  bool touchMovedSomething() override;
+  // Each strip's scroll offset when the touch began.
+  float stripOffsetsAtTouch_[3] = {};
 };

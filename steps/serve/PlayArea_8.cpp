@@ -1,11 +1,14 @@
 #include "steps/serve/PlayArea_8.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/GameState.h"
 #include "app/Screen.h"
 #include "app/Sounds.h"
 #include "engine/actions/Action.h"
+#include "engine/render/Texture.h"
+#include "steps/frame/StepAnswer.h"
 #include "host/DemoClass.h"
 #include "steps/frame/PictureCapture.h"
 #include "steps/frame/SaveFlash.h"
@@ -40,6 +43,25 @@ constexpr float kSparkleScale = 0.2f;
 constexpr float kBannerFade = 0.5f;
 constexpr float kHomeDelay = 0.5f;
 constexpr float kInputBackAfterHandOver = 1.0f;
+
+// The measure of what is left: one sample every few design units; a cell counts
+// while more than a tenth of it is left. When what is left after a bite is no more
+// than crumbs a finger cannot find (a fiftieth of the dessert), that bite was the
+// last: the crumbs go with it and the empty bowl is celebrated.
+constexpr int kCell = 6;
+constexpr float kCellStillThere = 0.1f;
+constexpr float kCrumbShare = 0.02f;
+constexpr int kCelebrationZ = 110;
+
+// The straight alpha (0..1) of `sprite`'s picture under the world point, 0 outside it.
+float alphaUnder(const Sprite* sprite, Vec2 world) {
+  const Texture* t = sprite ? sprite->getTexture() : nullptr;
+  if (!t || t->width() <= 0 || t->height() <= 0) return 0;
+  Vec2 local = sprite->convertToNodeSpace(world);
+  int x = static_cast<int>(local.x), y = t->height() - 1 - static_cast<int>(local.y);
+  if (local.x < 0 || local.y < 0 || x >= t->width() || y < 0) return 0;
+  return static_cast<float>(t->pixel(x, y) >> 24) / 255.f;
+}
 
 bool idleHit(const Sprite* button, Vec2 p) {
   return button->getBoundingBox().containsPoint(p) && button->getNumberOfRunningActions() == 0;
@@ -91,11 +113,67 @@ void PlayArea_8::createExtras() {
   uniformScale(biteSparkle, kSparkleScale);
   addChild(biteSparkle, kSparkleZ);
   biteSparkle->stopSystem();
+
+  emptyBowlCelebration = ParticleEmitter::create("celebrate.plist");
+  emptyBowlCelebration->setPosition(at(384, 470));
+  uniformScale(emptyBowlCelebration);
+  addChild(emptyBowlCelebration, kCelebrationZ);
+  emptyBowlCelebration->stopSystem();
+  measureDessert();
+}
+
+void PlayArea_8::measureDessert() {
+  Size win = screen::win();
+  int columns = static_cast<int>(win.width) / kCell, rows = static_cast<int>(win.height) / kCell;
+  left_.assign(static_cast<size_t>(std::max(0, columns * rows)), 0.f);
+  firstCells_ = 0;
+  if (!eatCanvas) return;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      Vec2 centre = convertToWorldSpace({(c + 0.5f) * kCell, (r + 0.5f) * kCell});
+      float a = alphaUnder(dessertPicture, centre);
+      left_[static_cast<size_t>(r) * columns + c] = a;
+      firstCells_ += a > kCellStillThere;
+    }
+}
+
+// Each cell keeps (1 - brush alpha) of what it had, as the canvas does.
+void PlayArea_8::eatFromMeasure() {
+  if (left_.empty()) return;
+  Size win = screen::win();
+  int columns = static_cast<int>(win.width) / kCell, rows = static_cast<int>(win.height) / kCell;
+  Rect reach = eraserBrush->getBoundingBox();
+  int c0 = std::max(0, static_cast<int>(reach.minX() / kCell)), c1 = std::min(columns - 1, static_cast<int>(reach.maxX() / kCell));
+  int r0 = std::max(0, static_cast<int>(reach.minY() / kCell)), r1 = std::min(rows - 1, static_cast<int>(reach.maxY() / kCell));
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c) {
+      float& cell = left_[static_cast<size_t>(r) * columns + c];
+      if (cell > 0) cell *= 1 - alphaUnder(eraserBrush, convertToWorldSpace({(c + 0.5f) * kCell, (r + 0.5f) * kCell}));
+    }
+}
+
+int PlayArea_8::crumbsLeft() const {
+  return static_cast<int>(std::count_if(left_.begin(), left_.end(), [](float a) { return a > kCellStillThere; }));
+}
+
+// Short and over the bowl; the buttons and what a tap does stay as they were.
+void PlayArea_8::celebrateEmptyBowl() {
+  celebrated = true;
+  if (eatCanvas) {
+    eatCanvas->beginWithClear({0, 0, 0, 0});
+    eatCanvas->end();
+  }
+  std::fill(left_.begin(), left_.end(), 0.f);
+  emptyBowlCelebration->resetSystem();
+  sfx::play(sfx::kHooray);
 }
 
 void PlayArea_8::touchEnded(Vec2 p) {
   if (idleHit(homeButton, p)) {
     nextTarget = 1;
+    beginLeaving();
+    // Home asks for an interstitial itself: the step's own, if still pending, would follow it.
+    unschedule(&StepFrame::ShowAd);
     setToucheOff(0);
     buttonClickAction(homeButton);
     unschedule(&StepFrame::goToLevel);
@@ -122,7 +200,8 @@ void PlayArea_8::handOver(Sprite* button, void (*hostCall)()) {
 }
 
 void PlayArea_8::clickPhoto() {
-  keepsakeWrite_ = capturePicture(this, kKeepsakePicture, {homeButton, mailButton, saveButton});
+  keepsakeWrite_ = capturePicture(this, kKeepsakePicture,
+                                  {homeButton, mailButton, saveButton, emptyBowlCelebration, answerer()});
 }
 
 void PlayArea_8::bite(Vec2 p) {
@@ -140,6 +219,8 @@ void PlayArea_8::bite(Vec2 p) {
   }
   biteSparkle->setPosition(p);
   biteSparkle->resetSystem();
+  eatFromMeasure();
+  if (!celebrated && firstCells_ > 0 && crumbsLeft() <= kCrumbShare * firstCells_) celebrateEmptyBowl();
 }
 
 PictureList PlayArea_8::pictures() {

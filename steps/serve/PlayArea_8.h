@@ -5,6 +5,8 @@
 // the keepsake for the host; home goes back to the title. There is no next button.
 #pragma once
 
+#include <vector>
+
 #include "app/Pictures.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/ParticleEmitter.h"
@@ -31,6 +33,9 @@ class PlayArea_8 : public StepFrame {
   // Behind the background, so it shows only through what it erases from the canvas.
   engine::Sprite* eraserBrush = nullptr;
   engine::ParticleEmitter* biteSparkle = nullptr;
+  // Thrown up over the bowl when the last of the dessert is eaten; never in the keepsake.
+  engine::ParticleEmitter* emptyBowlCelebration = nullptr;
+  bool celebrated = false;
   // The loaded picture, behind the background; empty when the file cannot be read.
   engine::Sprite* dessertPicture = nullptr;
 
@@ -44,6 +49,15 @@ class PlayArea_8 : public StepFrame {
  private:
   // Takes a bite at p: brush into the canvas, sparkle there, banner gone on the first.
   void bite(engine::Vec2 p);
+  // How much of the dessert is left, kept beside the canvas on a coarse grid so
+  // that no bite has to read the canvas back: what the picture held at first,
+  // less what every bite's brush took.
+  void measureDessert();
+  void eatFromMeasure();
+  int crumbsLeft() const;
+  void celebrateEmptyBowl();
+  std::vector<float> left_;
+  int firstCells_ = 0;
   // Mail and save: input back in 1 s, keepsake written, pulse, then the host call.
   void handOver(engine::Sprite* button, void (*hostCall)());
   // The latest keepsake write, whose answer (a flash, or a shake) follows the host's outcome.

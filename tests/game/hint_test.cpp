@@ -16,28 +16,13 @@
 #include "steps/serve/PlayArea_7.h"
 #include "steps/serve/PlayArea_8.h"
 #include "support/GameFixture.h"
+#include "support/StepState.h"
 
 using namespace engine;
 
 namespace {
 
-// Everything of a node and its children that the step's rules read or set.
-struct NodeState {
-  int tag;
-  Vec2 position;
-  float scaleX, scaleY, rotation;
-  bool visible;
-  int opacity;
-  int runningActions;
-  bool operator==(const NodeState&) const = default;
-};
-
-void collect(Node* n, std::vector<NodeState>& out) {
-  if (dynamic_cast<StepHint*>(n)) return;
-  out.push_back({n->getTag(), n->getPosition(), n->getScaleX(), n->getScaleY(), n->getRotation(), n->isVisible(),
-                 n->getOpacity(), n->getNumberOfRunningActions()});
-  for (Node* c : n->getChildren()) collect(c, out);
-}
+using testing_support::stateOf;
 
 class Hints : public testing_support::GameTest {
  protected:
@@ -58,11 +43,6 @@ class Hints : public testing_support::GameTest {
     for (Node* n : step->getChildren())
       if (auto* h = dynamic_cast<StepHint*>(n)) return h;
     return nullptr;
-  }
-  static std::vector<NodeState> stateOf(Node* step) {
-    std::vector<NodeState> s;
-    collect(step, s);
-    return s;
   }
   static int changedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     int n = 0;

@@ -9,6 +9,7 @@
 #include "engine/render/Texture.h"
 #include "steps/cook/PlayArea_3.h"
 #include "steps/cook/PlayArea_4.h"
+#include "steps/frame/StepAnswer.h"
 #include "steps/frame/StepHint.h"
 #include "support/GameFixture.h"
 
@@ -113,9 +114,9 @@ TEST_F(Mixing, TheBenchIsDrawnInTableOrderWithTheItemsParked) {
       step->eggs[2],          step->milkPour,    step->milkBottle,      step->vanillaPour,       step->vanillaBottle,
       step->eggBeater,        step->stoveSwitch, step->nextButton};
   std::vector<Node*> drawn;
-  // The banner and the idle hint's overlay are drawn over the bench.
+  // The banner and the overlays of the idle hint and the "not this" answer are drawn over the bench.
   for (Node* n : step->getChildren())
-    if (n != step->instructionBanner && !dynamic_cast<StepHint*>(n)) drawn.push_back(n);
+    if (n != step->instructionBanner && !dynamic_cast<StepHint*>(n) && !dynamic_cast<StepAnswer*>(n)) drawn.push_back(n);
   EXPECT_EQ(drawn, expected);
   EXPECT_EQ(step->instructionBanner->getLocalZOrder(), 50);
   EXPECT_EQ(step->instructionLabel->getString(), "Tap on cream bottle to pour");

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Makes the bite sparkle: assets/startBlink.png and assets/startBlink.plist.
+"""Makes the bite sparkle: assets/startBlink.png and assets/startBlink.plist,
+and the empty bowl's celebration, assets/celebrate.plist, from the same glint.
 
 Usage: /usr/bin/python3 tools/particles/make_particles.py
 
@@ -90,6 +91,41 @@ SPARKLE = [
     ("colorStartVar", "string", "#004B5F00"),
     ("colorEnd", "string", "#FFA0B400"),
     ("colorEndVar", "string", "#00505000"),
+    ("additive", "bool", False),
+]
+
+
+# The empty bowl's celebration, shown at full scale over the bowl: glints of
+# every colour thrown up from the bowl like confetti, turning as they fall
+# back under a strong pull, for about a second and a half in all.
+CELEBRATE = [
+    ("texture", "string", TEXTURE),
+    ("mode", "string", "continuous"),
+    ("count", "integer", 90),
+    ("rate", "real", 150.0),
+    ("duration", "real", 0.45),
+    ("life", "real", 1.1),
+    ("lifeVar", "real", 0.25),
+    ("direction", "real", 90.0),
+    ("directionVar", "real", 38.0),
+    ("speed", "real", 620.0),
+    ("speedVar", "real", 170.0),
+    ("gravityX", "real", 0.0),
+    ("gravityY", "real", -900.0),
+    ("spreadX", "real", 140.0),
+    ("spreadY", "real", 20.0),
+    ("sizeStart", "real", 46.0),
+    ("sizeStartVar", "real", 14.0),
+    ("sizeEnd", "real", 30.0),
+    ("sizeEndVar", "real", 10.0),
+    ("spinStart", "real", 0.0),
+    ("spinStartVar", "real", 180.0),
+    ("spinEnd", "real", 360.0),
+    ("spinEndVar", "real", 270.0),
+    ("colorStart", "string", "#C0A0C0FF"),
+    ("colorStartVar", "string", "#40607F00"),
+    ("colorEnd", "string", "#C0A0C000"),
+    ("colorEndVar", "string", "#40607F00"),
     ("additive", "bool", False),
 ]
 
@@ -185,7 +221,8 @@ def main():
     os.makedirs(ASSETS, exist_ok=True)
     draw_texture(os.path.join(ASSETS, TEXTURE))
     write_text(os.path.join(ASSETS, "startBlink.plist"), plist_text(SPARKLE))
-    print("made assets/startBlink.png and assets/startBlink.plist")
+    write_text(os.path.join(ASSETS, "celebrate.plist"), plist_text(CELEBRATE))
+    print("made assets/startBlink.png, assets/startBlink.plist and assets/celebrate.plist")
 
 
 if __name__ == "__main__":

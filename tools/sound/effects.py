@@ -368,6 +368,32 @@ def jingle(rng):
     return out
 
 
+def not_this(rng):
+    """A touch that does nothing here: a soft, low "uh-uh" of two falling wooden
+    notes, kinder than any buzzer, so trying again never feels like a mistake.
+    It lets the loud start of a pick-up's click pass first, and is still heard
+    within a fifth of a second of the touch."""
+    lead = 0.06
+    out = silence(lead + 0.4)
+    mix(out, glide(392, 370, 0.12, 0.05, 0.6, ((1, 1.0), (2, 0.12))), lead)
+    mix(out, glide(330, 300, 0.16, 0.07, 0.55, ((1, 1.0), (2, 0.12))), lead + 0.13)
+    return mix(out, tap(700, 0.04, rng, 2.0, 0.15), lead)
+
+
+def hooray(rng):
+    """The bowl is empty: a music-box run up to a full chord, with a glittering
+    shower falling over it."""
+    out = silence(1.8)
+    run = (("C6", 0.3), ("E6", 0.3), ("G6", 0.32), ("C7", 0.36), ("E7", 0.3), ("G7", 0.28))
+    for k, (name, amp) in enumerate(run):
+        mix(out, note(name, amp), 0.07 * k)
+    for name in ("C6", "E6", "G6", "C7"):
+        mix(out, note(name, 0.22, BELL), 0.5)
+    for k in range(14):
+        mix(out, note(rng.choice(("G7", "A7", "C8", "E7")), 0.07, GLASS), 0.45 + 0.07 * k + 0.03 * rng.random())
+    return out
+
+
 # Loops keep their exact length: their end runs on into their start.
 LOOPS = {"whisk_loop"}
 
@@ -409,7 +435,7 @@ EFFECTS = {
     f.__name__: f
     for f in (cut, swap, juicer_press, juice, pour_cream, pour_juice, sugar, pour_milk, pour_vanilla, egg_crack,
               stove_on, whisk_loop, mould_fill, tick, freezer_done, bowl_change, scoop, scoop_drop, topping, bite,
-              sparkle, shutter, not_kept, jingle, title_wiggle)
+              sparkle, shutter, not_kept, jingle, title_wiggle, not_this, hooray)
 }
 
 

@@ -60,9 +60,10 @@ wrap=1728
 # together, even over the tune's loudest moment.
 declare -A level=([tick]=-11 [title_wiggle]=-9 [whisk_loop]=-9 [sparkle]=-10 [jingle]=-5 [not_kept]=-9 [scoop]=-6
   [juicer_press]=-6 [juice]=-8 [pour_cream]=-7 [pour_juice]=-7 [sugar]=-7 [pour_milk]=-7 [pour_vanilla]=-7
-  [stove_on]=-6 [mould_fill]=-7 [bowl_change]=-6 [topping]=-7 [egg_crack]=-5)
+  [stove_on]=-6 [mould_fill]=-7 [bowl_change]=-6 [topping]=-7 [egg_crack]=-5 [not_this]=-11 [hooray]=-5)
 # What the game starts in one frame, for the check.
-together=(Button_Click.mp3+sfx/juicer_press.mp3+sfx/juice.mp3 sfx/bite.mp3+sfx/sparkle.mp3 Button_Click.mp3+sfx/not_kept.mp3)
+together=(Button_Click.mp3+sfx/juicer_press.mp3+sfx/juice.mp3 sfx/bite.mp3+sfx/sparkle.mp3 Button_Click.mp3+sfx/not_kept.mp3
+  sfx/bite.mp3+sfx/sparkle.mp3+sfx/hooray.mp3 Button_Click.mp3+sfx/not_this.mp3)
 for name in pour_cream pour_juice sugar pour_milk pour_vanilla stove_on mould_fill bowl_change topping whisk_loop; do
   together+=("Button_Click.mp3+sfx/$name.mp3")
 done
