@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -31,6 +32,8 @@ class Frame : public testing_support::GameTest {
     launch();
     current_level = 2;
   }
+
+ public:
   // Opens a step as the step before it would, and lets its first frame run.
   template <class T>
   T* open() {
@@ -134,6 +137,75 @@ TEST_F(Frame, OnceTheBackKeyHasLeftNothingOfTheStepStartsAnotherScene) {
     EXPECT_EQ(count("displayInterstitial"), ads + 1) << "and it asks for one interstitial";
     EXPECT_TRUE(inputOn());
   }
+}
+
+// Once a step is on its way out, nothing it had waiting speaks, plays or asks for
+// an advertisement over the screen that comes next.
+TEST_F(Frame, ALeavingStepLeavesItsWaitingSoundsAndAdvertisementBehind) {
+  struct Case {
+    const char* name;
+    std::function<void(Frame&)> play;  // opens the step and plays it to just before it is left
+    std::function<void(Frame&)> leave;
+    const char* neverAfter;  // a trace line of the step that must not come once it is leaving
+    int adsAfter;            // interstitials asked for from the moment it is left
+  };
+  const std::vector<Case> cases = {
+      {"the banner's next words, due after a pour",
+       [](Frame& t) {
+         t.open<PlayArea_3>();
+         advance(1.6);
+         tap(510.79f, 596.86f);  // the cream pours; its words come 2.6 s later
+         advance(2.4);
+       },
+       [](Frame&) { key(); }, "voice voice/", 1},
+      {"the jingle of a next button just shown",
+       [](Frame& t) {
+         t.open<PlayArea_2>();
+         tap(391, 427);
+         advance(2.05);
+       },
+       [](Frame&) { key(); }, "sfx/jingle.mp3", 1},
+      {"the freezer's ticks", [](Frame& t) { t.open<PlayArea_5>(); advance(1.0); }, [](Frame&) { key(); },
+       "sfx/tick.mp3", 1},
+      {"the step's own interstitial, left between half a second and one",
+       [](Frame& t) {
+         t.open<PlayArea_2>();
+         advance(0.7);
+       },
+       [](Frame&) { key(); }, "no such line", 1},
+      {"the eating step's interstitial when home is pressed at once",
+       [](Frame& t) {
+         t.open<PlayArea_8>();
+         advance(0.3);
+       },
+       [](Frame&) { tap(564, 857.43f); }, "no such line", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.play(*this);
+    size_t mark = traceLines.size();
+    int ads = count("displayInterstitial");
+    c.leave(*this);
+    advance(3.0);
+    EXPECT_NE(screenName().rfind("PlayArea", 0), 0u) << "the step has gone";
+    for (size_t i = mark; i < traceLines.size(); ++i) EXPECT_EQ(traceLines[i].find(c.neverAfter), std::string::npos) << traceLines[i];
+    EXPECT_EQ(count("displayInterstitial") - ads, c.adsAfter) << "one advertisement, not two in a row";
+  }
+}
+
+// The back key cuts the step's words off, and its next button and home button do too.
+TEST_F(Frame, AVoiceStillSpeakingStopsWhenTheStepLeaves) {
+  auto calls = [] { return AudioEngine::get().recordedCalls(); };
+  auto stops = [&] { auto c = calls(); return std::count(c.begin(), c.end(), "voice stop"); };
+  open<PlayArea_1>();
+  long before = stops();
+  key();
+  EXPECT_EQ(stops(), before + 1);
+  advance(1.0);
+  open<PlayArea_8>();
+  before = stops();
+  tap(564, 857.43f);
+  EXPECT_EQ(stops(), before + 1);
 }
 
 TEST_F(Frame, OnlyEvenStepsAskForAnInterstitialOneSecondAfterTheyOpen) {

@@ -612,6 +612,7 @@ TEST_F(MixingSounds, TheWhiskSoundsWhileTheMixTurnsAndNeverLonger) {
   toStir();
   holdBeaterOverMix();
   key();
+  EXPECT_EQ(played(kWhisk), played(kWhiskStop)) << "at once, not after the slide";
   advance(0.6);
   EXPECT_EQ(layer<P>(), nullptr);
   EXPECT_EQ(played(kWhisk), played(kWhiskStop));
