@@ -451,6 +451,68 @@ TEST_F(Eating, ASaveThatKeptNothingShakesTheButtonInsteadOfFlashing) {
     std::error_code ec;
     fs::remove_all(writable, ec);
   }
+
+// The bite that leaves only crumbs takes them too, and the empty bowl is cheered
+// once: confetti over it and a happy sound, seen on the screen but never in the
+// keepsake, which is the empty bowl. Taps go on biting as before.
+TEST_F(Eating, TheLastBiteEmptiesTheBowlAndIsCelebratedOutsideTheKeepsake) {
+  // One block of dessert in the bowl, nothing elsewhere.
+  std::vector<uint32_t> px(768 * 1024, 0);
+  for (int y = 480; y < 600; ++y)
+    for (int x = 250; x < 518; ++x) px[(1023 - y) * 768 + x] = kMagenta;
+  fs::create_directories(writable);
+  ASSERT_TRUE(writePng(savedPicturePath(kDessertPicture), 768, 1024, px.data()));
+  open();
+  auto dessertLeft = [&] {
+    int n = 0;
+    for (int y = 470; y < 610; ++y)
+      for (int x = 240; x < 528; ++x) n += alpha(canvas(static_cast<float>(x), static_cast<float>(y))) != 0;
+    return n;
+  };
+  const int whole = dessertLeft();
+  ASSERT_GT(whole, 30000);
+
+  // Bites along rows, 45 units apart, until the bowl is cheered.
+  std::vector<Vec2> bites;
+  for (float y = 495; y <= 600; y += 45)
+    for (float x = 270; x <= 500; x += 45) bites.push_back({x, y});
+  size_t lastBite = 0;
+  for (; lastBite < bites.size() && count("sfx/hooray.mp3") == 0; ++lastBite) {
+    int before = dessertLeft();
+    tap(bites[lastBite].x, bites[lastBite].y);
+    advance(0.05);
+    if (count("sfx/hooray.mp3") == 0)
+      EXPECT_GT(dessertLeft(), 0) << "not cheered while more than crumbs is left";
+    else
+      EXPECT_GT(before, 0) << "cheered at a bite that ate something";
+  }
+  ASSERT_EQ(count("sfx/hooray.mp3"), 1) << "all of the dessert was bitten; left " << dessertLeft() << " of " << whole;
+  EXPECT_LT(lastBite, bites.size()) << "the last crumbs go with the bite that leaves them";
+  EXPECT_EQ(dessertLeft(), 0) << "the bowl is empty";
+
+  // Seen over the bowl while it lasts, then gone.
+  advance(0.85);
+  auto during = drawnFrame();
+  tap(kSave.x, kSave.y);
+  advance(1.0 / 60);
+  PixelData keptDuring = keepsake();
+  advance(3.0);
+  auto after = drawnFrame();
+  int cheered = 0;
+  for (size_t i = 0; i < during.size(); ++i) cheered += during[i] != after[i];
+  EXPECT_GT(cheered, 500) << "confetti on the screen";
+  tap(kSave.x, kSave.y);
+  advance(1.0 / 60);
+  PixelData keptAfter = keepsake();
+  ASSERT_EQ(keptDuring.pixels.size(), keptAfter.pixels.size());
+  EXPECT_TRUE(keptDuring.pixels == keptAfter.pixels) << "the keepsake is the empty bowl, without the confetti";
+
+  // Later taps still bite and sparkle, and cheer no more.
+  int bitesHeard = count("sfx/bite.mp3");
+  tap(384, 300);
+  advance(0.1);
+  EXPECT_EQ(count("sfx/bite.mp3"), bitesHeard + 1);
+  EXPECT_EQ(count("sfx/hooray.mp3"), 1);
 }
 
 TEST_F(Eating, HomeAsksForTheInterstitialAtOnceAndCrossFadesToTheTitle) {
