@@ -139,6 +139,44 @@ TEST_F(Render, ChildrenDrawInZOrderAndNegativeZBeforeTheParent) {
   EXPECT_EQ(canvas->pixel(20, 20) & 0xffffff, 0x0000ffu);
 }
 
+// A look-only nudge moves what the screen shows of a node and its children, and
+// nothing else: not its box, not what a render target draws of it.
+TEST_F(Render, ALookNudgeMovesTheScreenPictureButNeitherTheBoxNorAPicture) {
+  writeSolid("bar.png", 20, 10, {0, 200, 0, 255});
+  Sprite* s = Sprite::create("bar.png");
+  RefPtr<Sprite> keep(s);
+  s->setPosition(50, 50);
+  Sprite* child = Sprite::create("bar.png");
+  child->setPosition(10, 30);
+  s->addChild(child);
+  Rect box = s->getBoundingBox();
+  s->setLookNudge(Affine::translation(17, -9));
+  EXPECT_EQ(s->getBoundingBox().origin, box.origin);
+  EXPECT_EQ(s->getPosition(), Vec2(50, 50));
+
+  Texture* screen = Texture::create(100, 100);
+  Compositor(screen).drawTree(s);
+  Rect seen = inkBounds(*screen);
+  EXPECT_NEAR(seen.minX(), 40 + 17, 1);
+  EXPECT_NEAR(seen.minY(), 45 - 9, 1);
+  EXPECT_NEAR(seen.maxY(), 45 - 9 + 10 + 25, 1) << "the child moves with it";
+
+  RenderTarget* picture = RenderTarget::create(100, 100);
+  RefPtr<RenderTarget> keepPicture(picture);
+  picture->begin();
+  picture->render(s);
+  picture->end();
+  picture->render(s);  // and outside begin/end
+  Rect kept = inkBounds(*picture->getTexture());
+  EXPECT_NEAR(kept.minX(), 40, 1);
+  EXPECT_NEAR(kept.minY(), 45, 1);
+
+  s->clearLookNudge();
+  Texture* after = Texture::create(100, 100);
+  Compositor(after).drawTree(s);
+  EXPECT_NEAR(inkBounds(*after).minX(), 40, 1);
+}
+
 TEST_F(Render, TheEraseBlendLeavesOneMinusBrushAlphaOfTheCanvas) {
   const uint8_t brushAlphas[] = {255, 128, 64, 0};
   for (uint8_t a : brushAlphas) {
