@@ -269,7 +269,7 @@ bool StepFrame::repeatBannerIfTapped(Vec2 p) {
   if (!instructionBanner || !instructionBanner->getBoundingBox().containsPoint(p)) return false;
   if (instructionBanner->getOpacity() == 0 || instructionLabel->getOpacity() == 0) return false;
   // Quick taps would only restart the words: the line is heard out before a tap speaks it again.
-  if (Engine::get().time() < heardOutAt_ - 1e-6) return;
+  if (Engine::get().time() < heardOutAt_ - 1e-6) return false;
   speakBanner();
   return true;
 }

@@ -355,18 +355,17 @@ TEST_F(Answers, TwoWrongTriesInARowBringTheHintAtOnce) {
   ASSERT_TRUE(hint->isShowing()) << "the second brings the hint, long before its five seconds";
   EXPECT_EQ(hint->shown().node, juicing->pressButton);
 
-  // The cream bottle is dragged (a try), the banner tapped and its words spoken
-  // again (not a try, and the row is broken), the bottle dragged twice more.
+  // The cream bottle is dragged (a try), the banner tapped while its words are said
+  // (the voice's to answer: no try, and the row goes on), the bottle dragged again.
   auto* bench = open<PlayArea_3>(1);
   hint = hintOf(bench);
   advance(1.6);
   drag(bench->creamBottle->getPosition(), {430, 760});
   advance(0.2);
+  size_t mark = traceLines.size();
   tapAt({200, 110});
-  ASSERT_TRUE(traced("voice voice/tap_on_cream_bottle_to_pour.mp3"));
+  EXPECT_EQ(tracedSince(mark, kNotThis), 0);
   advance(0.2);
-  drag(bench->creamBottle->getPosition(), {430, 760});
-  advance(0.1);
   EXPECT_FALSE(hint->isShowing());
   drag(bench->creamBottle->getPosition(), {430, 760});
   advance(0.1);
@@ -387,7 +386,7 @@ TEST_F(Answers, TwoWrongTriesInARowBringTheHintAtOnce) {
   tapAt({300, 300});
   advance(0.3);
   EXPECT_FALSE(hint->isShowing());
-  EXPECT_EQ(count(kNotThis), 2 + 3 + 2);
+  EXPECT_EQ(count(kNotThis), 2 + 2 + 2);
 }
 
 }  // namespace
