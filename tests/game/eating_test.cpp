@@ -451,6 +451,7 @@ TEST_F(Eating, ASaveThatKeptNothingShakesTheButtonInsteadOfFlashing) {
     std::error_code ec;
     fs::remove_all(writable, ec);
   }
+}
 
 // The bite that leaves only crumbs takes them too, and the empty bowl is cheered
 // once: confetti over it and a happy sound, seen on the screen but never in the
