@@ -92,7 +92,10 @@ Node* topmostAt(Node* n, Vec2 world, std::initializer_list<Node*> ignored) {
 
 StepAnswer* StepAnswer::attach(Node* step) {
   StepAnswer* answer = createNode<StepAnswer>();
-  if (answer) step->addChild(answer, kAnswerZ);
+  if (!answer) return nullptr;
+  // The ring answers a finger on the screen; it is never part of a picture of the game.
+  answer->setKeptOutOfPictures(true);
+  step->addChild(answer, kAnswerZ);
   return answer;
 }
 

@@ -115,6 +115,8 @@ void PlayArea_8::createExtras() {
   biteSparkle->stopSystem();
 
   emptyBowlCelebration = ParticleEmitter::create("celebrate.plist");
+  // Cheers the child who ate it all; the keepsake is the empty bowl.
+  emptyBowlCelebration->setKeptOutOfPictures(true);
   emptyBowlCelebration->setPosition(at(384, 470));
   uniformScale(emptyBowlCelebration);
   addChild(emptyBowlCelebration, kCelebrationZ);
@@ -200,8 +202,7 @@ void PlayArea_8::handOver(Sprite* button, void (*hostCall)()) {
 }
 
 void PlayArea_8::clickPhoto() {
-  keepsakeWrite_ = capturePicture(this, kKeepsakePicture,
-                                  {homeButton, mailButton, saveButton, emptyBowlCelebration, answerer()});
+  keepsakeWrite_ = capturePicture(this, kKeepsakePicture, {homeButton, mailButton, saveButton});
 }
 
 void PlayArea_8::bite(Vec2 p) {
