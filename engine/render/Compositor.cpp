@@ -255,18 +255,20 @@ void blendTurned(Texture& target, const Texture& texture, const Affine& inv, con
     const int64_t du = static_cast<int64_t>(std::llround(inv.a * 65536.0));
     const int64_t dv = static_cast<int64_t>(std::llround(inv.b * 65536.0));
     uint32_t* row = dst + static_cast<size_t>(sp.y) * dw;
-    int x = sp.x0;
+    // Drawn in part: the samples step on from where the whole span starts.
+    fu += du * (sp.from - sp.x0), fv += dv * (sp.from - sp.x0);
+    int x = sp.from;
 #if defined(__SSE2__)
     // The samples move along a straight line, so those inside the picture are one run
     // in the middle of the span: the edge pixels before and after it are few.
-    for (; x < sp.x1 && !inside(fu, fv); ++x, fu += du, fv += dv) pixel(row, x, fu, fv);
-    int end = sp.x1;
+    for (; x < sp.to && !inside(fu, fv); ++x, fu += du, fv += dv) pixel(row, x, fu, fv);
+    int end = sp.to;
     while (end > x && !inside(fu + du * (end - 1 - x), fv + dv * (end - 1 - x))) --end;
     blendInterior<Mode>(row, x, end, fu, fv, du, dv, src, sw, opacity, tint);
     fu += du * (end - x), fv += dv * (end - x);
     x = end;
 #endif
-    for (; x < sp.x1; ++x, fu += du, fv += dv) pixel(row, x, fu, fv);
+    for (; x < sp.to; ++x, fu += du, fv += dv) pixel(row, x, fu, fv);
   }
 }
 
@@ -276,6 +278,15 @@ Compositor::Compositor(Texture* target) : target_(target) {}
 
 void Compositor::clear(Color4B c) {
   if (target_) target_->clear(c);
+}
+
+bool FrameMemory::Entry::operator==(const Entry& o) const {
+  auto same = [](const Affine& a, const Affine& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+  };
+  return texture == o.texture && version == o.version && same(world, o.world) && opacity == o.opacity &&
+         color == o.color && mode == o.mode && clipped == o.clipped &&
+         (!clipped || (clip.origin == o.clip.origin && clip.size == o.clip.size));
 }
 
 void Compositor::pushClip(const Rect& worldRect) {
@@ -293,11 +304,53 @@ void Compositor::popClip() {
   if (!clips_.empty()) clips_.pop_back();
 }
 
-void Compositor::drawTree(Node* root, const Affine& parentWorld) { draw(root, parentWorld, nullptr); }
+void Compositor::drawTree(Node* root, const Affine& parentWorld) { draw(root, parentWorld, nullptr, nullptr); }
 
-void Compositor::drawFrame(Node* root, Color4B background) { draw(root, Affine::identity(), &background); }
+void Compositor::drawFrame(Node* root, Color4B background, FrameMemory* memory) {
+  draw(root, Affine::identity(), &background, memory);
+}
 
-void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* background) {
+namespace {
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// A few rectangles round the changed boxes: overlapping ones merge, and past a
+// handful the cost of many passes outweighs the pixels saved.
+std::vector<PixelRect> gather(std::vector<PixelRect> boxes, int width, int height) {
+  constexpr size_t kMost = 6;
+  std::vector<PixelRect> out;
+  for (PixelRect b : boxes) {
+    b = {std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, width), std::min(b.y1, height)};
+    if (b.empty()) continue;
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (size_t i = 0; i < out.size(); ++i)
+        if (overlap(out[i], b)) {
+          b = unite(out[i], b);
+          out.erase(out.begin() + static_cast<long>(i));
+          merged = true;
+          break;
+        }
+    }
+    out.push_back(b);
+  }
+  if (out.size() > kMost) {
+    PixelRect all = out[0];
+    for (const PixelRect& r : out) all = unite(all, r);
+    out = {all};
+  }
+  return out;
+}
+
+}  // namespace
+
+void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* background, FrameMemory* memory) {
   if (!target_ || target_->empty()) return;
   if (recording_) {
     // Inside a tree this compositor is already walking: one list for both.
@@ -329,16 +382,72 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
     if (it.opacity == 255 && it.mode == BlendMode::Normal && p.opaque.x1 > p.opaque.x0)
       cover.push_back({p.opaque.x0, p.opaque.y0, p.opaque.x1, p.opaque.y1});
   }
-  if (background) {
-    const Box all{0, 0, target_->width(), target_->height()};
-    // A frame an opaque picture covers needs no clearing first.
-    if (!std::any_of(cover.begin(), cover.end(), [&](const Box& c) { return c.covers(all); })) clear(*background);
-  }
-  for (size_t i = 0; i < items.size(); ++i)
-    if (shown[i]) {
+  const int width = target_->width(), height = target_->height();
+  std::vector<FrameMemory::Entry> entries;
+  if (memory) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!shown[i]) continue;
       const Item& it = items[i];
-      drawNow(*it.texture, it.world, it.opacity, it.color, it.mode, it.clipped ? &it.clip : nullptr);
+      Placement p;
+      place(*it.texture, it.world, it.clipped ? &it.clip : nullptr, p);
+      entries.push_back({it.texture, it.texture->version(), it.world, it.opacity, it.color, it.mode, it.clipped, it.clip,
+                         {p.x0, p.y0, p.x1, p.y1}});
     }
+  }
+  // Where this frame differs from the last: between the runs of pictures both
+  // frames begin and end with, everything either frame draws.
+  std::vector<PixelRect> damage{{0, 0, width, height}};
+  const bool same = memory && memory->valid_ && memory->target_ == target_ && memory->width_ == width &&
+                    memory->height_ == height && memory->version_ == target_->version() && background &&
+                    memory->background_ == *background;
+  if (same) {
+    const auto& old = memory->entries_;
+    size_t head = 0;
+    while (head < old.size() && head < entries.size() && old[head] == entries[head]) ++head;
+    size_t tail = 0;
+    while (tail < old.size() - head && tail < entries.size() - head &&
+           old[old.size() - 1 - tail] == entries[entries.size() - 1 - tail])
+      ++tail;
+    std::vector<PixelRect> boxes;
+    for (size_t i = head; i < old.size() - tail; ++i) boxes.push_back(old[i].box);
+    for (size_t i = head; i < entries.size() - tail; ++i) boxes.push_back(entries[i].box);
+    damage = gather(std::move(boxes), width, height);
+  }
+  const bool whole = damage.size() == 1 && damage[0].x0 == 0 && damage[0].y0 == 0 && damage[0].x1 == width &&
+                     damage[0].y1 == height;
+  for (const PixelRect& r : damage) {
+    if (background) {
+      const Box area{r.x0, r.y0, r.x1, r.y1};
+      // What an opaque picture covers needs no clearing first.
+      if (!std::any_of(cover.begin(), cover.end(), [&](const Box& c) { return c.covers(area); })) {
+        if (whole) {
+          clear(*background);
+        } else {
+          const uint32_t fill = premultiply(background->r, background->g, background->b, background->a);
+          for (int y = r.y0; y < r.y1; ++y) {
+            uint32_t* row = target_->pixels() + static_cast<size_t>(y) * width;
+            std::fill(row + r.x0, row + r.x1, fill);
+          }
+          target_->touched();
+        }
+      }
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+      if (shown[i]) {
+        const Item& it = items[i];
+        drawNow(*it.texture, it.world, it.opacity, it.color, it.mode, it.clipped ? &it.clip : nullptr,
+                whole ? nullptr : &r);
+      }
+  }
+  if (memory) {
+    memory->entries_ = std::move(entries);
+    memory->background_ = background ? *background : Color4B{};
+    memory->width_ = width, memory->height_ = height;
+    memory->target_ = target_;
+    memory->version_ = target_->version();
+    memory->valid_ = background != nullptr;
+    memory->damage_ = std::move(damage);
+  }
 }
 
 namespace {
@@ -418,18 +527,24 @@ void Compositor::drawTexture(const Texture& texture, const Affine& contentToWorl
 }
 
 void Compositor::drawNow(const Texture& texture, const Affine& contentToWorld, uint8_t opacity, Color3B color,
-                         BlendMode mode, const Rect* clip) {
+                         BlendMode mode, const Rect* clip, const PixelRect* limit) {
   Placement p;
   if (!place(texture, contentToWorld, clip, p)) return;
   const Affine& m = p.m;
   const bool axisAligned = p.axisAligned, translationOnly = p.translationOnly;
-  int dx = p.x0, dy = p.y0;
-  int w = p.x1 - p.x0, h = p.y1 - p.y0;
-
+  if (limit && !overlap({p.x0, p.y0, p.x1, p.y1}, *limit)) return;
+  target_->touched();
   if (!axisAligned) {
-    drawTurned(texture, m, dx, dy, w, h, opacity, color, mode);
+    drawTurned(texture, m, p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0, opacity, color, mode, limit);
     return;
   }
+  // The pixels drawn: every pixel comes out as when all of the picture is drawn.
+  int dx = p.x0, dy = p.y0, x1 = p.x1, y1 = p.y1;
+  if (limit) {
+    dx = std::max(dx, limit->x0), dy = std::max(dy, limit->y0);
+    x1 = std::min(x1, limit->x1), y1 = std::min(y1, limit->y1);
+  }
+  const int w = x1 - dx, h = y1 - dy;
 
   pixman_image_t* mask = nullptr;
   if (opacity < 255) {
@@ -466,9 +581,9 @@ void Compositor::drawNow(const Texture& texture, const Affine& contentToWorld, u
     constexpr double kFixedMax = 32767;
     int sx = dx, sy = dy;
     if (std::abs(inv.tx) > kFixedMax || std::abs(inv.ty) > kFixedMax) {
-      inv.tx += inv.a * dx + inv.c * dy;
-      inv.ty += inv.b * dx + inv.d * dy;
-      sx = sy = 0;
+      inv.tx += inv.a * p.x0 + inv.c * p.y0;
+      inv.ty += inv.b * p.x0 + inv.d * p.y0;
+      sx = dx - p.x0, sy = dy - p.y0;
     }
     bool fits = true;
     for (double v : {inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty}) fits = fits && std::abs(v) <= kFixedMax;
@@ -496,7 +611,7 @@ void Compositor::drawNow(const Texture& texture, const Affine& contentToWorld, u
 }
 
 void Compositor::drawTurned(const Texture& texture, const Affine& m, int dx, int dy, int w, int h, uint8_t opacity,
-                            Color3B color, BlendMode mode) {
+                            Color3B color, BlendMode mode, const PixelRect* limit) {
   // Each target row's span is where the turned outline (grown by half a pixel for the filter) crosses it.
   const float tw = texture.size().width, th = texture.size().height;
   Vec2 q[4] = {m.apply({-0.5f, -0.5f}), m.apply({tw + 0.5f, -0.5f}), m.apply({tw + 0.5f, th + 0.5f}),
@@ -517,7 +632,12 @@ void Compositor::drawTurned(const Texture& texture, const Affine& m, int dx, int
     if (!(hi > lo)) continue;  // no edge crosses this row: lo and hi are still their far-out seeds
     int x0 = static_cast<int>(std::max<double>(dx, std::floor(lo)));
     int x1 = static_cast<int>(std::min<double>(dx + w, std::ceil(hi)));
-    if (x1 > x0) spans_.push_back({y, x0, x1});
+    if (x1 <= x0) continue;
+    if (!limit) {
+      spans_.push_back({y, x0, x1, x0, x1});
+    } else if (y >= limit->y0 && y < limit->y1 && std::max(x0, limit->x0) < std::min(x1, limit->x1)) {
+      spans_.push_back({y, x0, x1, std::max(x0, limit->x0), std::min(x1, limit->x1)});
+    }
   }
   Affine inv = m.inverse();
   switch (mode) {

@@ -19,9 +19,50 @@ enum class BlendMode {
   Erase,     // source zero, destination one minus source alpha: cuts the source's shape out
 };
 
-// Pixels [x0, x1) of target row y (top row first).
+// Pixels [x0, x1) of target row y (top row first), of which [from, to) are drawn:
+// samples step from x0, so a span drawn in part gives the pixels drawn whole.
 struct RowSpan {
-  int y, x0, x1;
+  int y, x0, x1, from, to;
+};
+
+// A rectangle of target pixels, [x0, x1) x [y0, y1), top row first.
+struct PixelRect {
+  int x0, y0, x1, y1;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  int area() const { return empty() ? 0 : (x1 - x0) * (y1 - y0); }
+};
+
+// What the last frame drew into a picture that is kept from frame to frame (a
+// window's, a page's): the next frame then redraws only where something differs,
+// and its pixels are those a whole redraw would give.
+class FrameMemory {
+ public:
+  // The next frame draws everything (the picture was written by something else).
+  void forget() { valid_ = false; }
+  // The rectangles the last frame drew anew: all of the picture when it drew all.
+  const std::vector<PixelRect>& damage() const { return damage_; }
+
+ private:
+  friend class Compositor;
+  struct Entry {
+    const Texture* texture;
+    uint64_t version;
+    Affine world;
+    uint8_t opacity;
+    Color3B color;
+    BlendMode mode;
+    bool clipped;
+    Rect clip;
+    PixelRect box;
+    bool operator==(const Entry& o) const;
+  };
+  std::vector<Entry> entries_;
+  Color4B background_{};
+  int width_ = 0, height_ = 0;
+  const Texture* target_ = nullptr;
+  uint64_t version_ = 0;
+  bool valid_ = false;
+  std::vector<PixelRect> damage_;
 };
 
 class Compositor {
@@ -40,7 +81,8 @@ class Compositor {
   // What an opaque picture drawn later covers wholly is left out.
   void drawTree(Node* root, const Affine& parentWorld = Affine::identity());
   // A whole frame: cleared to `background` unless an opaque picture covers it, then the tree.
-  void drawFrame(Node* root, Color4B background);
+  // With `memory` of the frame before in the same picture, only what changed is drawn.
+  void drawFrame(Node* root, Color4B background, FrameMemory* memory = nullptr);
 
   // Draws a picture whose content space (its pixels, origin at the lower-left
   // corner, y up) maps to the design space by `contentToWorld`.
@@ -73,11 +115,12 @@ class Compositor {
     PixelBox opaque;
   };
   bool place(const Texture& texture, const Affine& contentToWorld, const Rect* clip, Placement& p) const;
-  void draw(Node* root, const Affine& parentWorld, const Color4B* background);
+  void draw(Node* root, const Affine& parentWorld, const Color4B* background, FrameMemory* memory);
+  // `limit`: only these target pixels are drawn, each as a draw of the whole would give it.
   void drawNow(const Texture& texture, const Affine& contentToWorld, uint8_t opacity, Color3B color, BlendMode mode,
-               const Rect* clip);
+               const Rect* clip, const PixelRect* limit = nullptr);
   void drawTurned(const Texture& texture, const Affine& m, int dx, int dy, int w, int h, uint8_t opacity,
-                  Color3B color, BlendMode mode);
+                  Color3B color, BlendMode mode, const PixelRect* limit);
   Texture* target_;
   std::vector<Rect> clips_;
   std::vector<RowSpan> spans_;

@@ -3,6 +3,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
@@ -18,8 +19,16 @@ Color4B unpremultiply(uint32_t p) {
   return {un((p >> 16) & 0xff), un((p >> 8) & 0xff), un(p & 0xff), a};
 }
 
+namespace {
+// Pictures are made on decoding threads too.
+uint64_t nextVersion() {
+  static std::atomic<uint64_t> counter{0};
+  return ++counter;
+}
+}  // namespace
+
 Texture::Texture(int w, int h, std::vector<uint32_t> pixels)
-    : width_(std::max(0, w)), height_(std::max(0, h)), pixels_(std::move(pixels)) {
+    : width_(std::max(0, w)), height_(std::max(0, h)), pixels_(std::move(pixels)), version_(nextVersion()) {
   pixels_.resize(static_cast<size_t>(width_) * height_, 0);
   if (!empty()) {
     image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, pixels_.data(), width_ * 4);
@@ -49,9 +58,13 @@ Texture* Texture::createWithPixels(int width, int height, std::vector<uint32_t> 
 void Texture::clear(Color4B c) {
   std::fill(pixels_.begin(), pixels_.end(), premultiply(c.r, c.g, c.b, c.a));
   opaque_ = c.a == 255;
+  version_ = nextVersion();
 }
 
+void Texture::touched() { version_ = nextVersion(); }
+
 void Texture::pixelsChanged() {
+  version_ = nextVersion();
   opaque_ = !pixels_.empty() &&
             std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
 }

@@ -37,6 +37,11 @@ class Texture : public Ref {
   bool isOpaque() const { return opaque_; }
   // Call after writing pixels directly.
   void pixelsChanged();
+  // Changes with every change of the pixels; never the same for two pictures, so
+  // a frame that shows (texture, version) again shows the same pixels.
+  uint64_t version() const { return version_; }
+  // The compositor calls this after drawing into the picture.
+  void touched();
 
   // The key the texture cache knows it by ("" for pictures made in memory).
   const std::string& key() const { return key_; }
@@ -52,6 +57,7 @@ class Texture : public Ref {
   int height_;
   std::vector<uint32_t> pixels_;
   bool opaque_ = false;
+  uint64_t version_;
   std::string key_;
   pixman_image* image_ = nullptr;
   pixman_image* opaqueImage_ = nullptr;

@@ -143,11 +143,13 @@ class FramePicture {
   const engine::Texture& texture() const { return *picture_; }
   void draw(engine::Scene* scene) {
     engine::Compositor c(picture_);
-    c.drawFrame(scene, {0, 0, 0, 255});
+    // Only what changed since the frame before is drawn again.
+    c.drawFrame(scene, {0, 0, 0, 255}, &memory_);
   }
 
  private:
   engine::Texture* picture_;
+  engine::FrameMemory memory_;
 };
 
 // A shot name becomes a file name in the shots folder, so it may not climb out of

@@ -2,7 +2,8 @@
 // the keepsake to the browser. The page (page/glacette.js) owns the DOM.
 
 mergeInto(LibraryManager.library, {
-  glacette_present: function(ptr, width, height) {
+  // Puts the frame's rectangles (x, y, w, h each) into the canvas; the rest of it keeps the frames before.
+  glacette_present: function(ptr, width, height, rects, count) {
     var canvas = Module['canvas'];
     if (!Module.ctx2d) {
       Module.ctx2d = canvas.getContext('2d', {alpha: false});
@@ -10,7 +11,10 @@ mergeInto(LibraryManager.library, {
     }
     // A view of the heap made afresh each frame: a grown heap is a new buffer.
     var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, width * height * 4), width, height);
-    Module.ctx2d.putImageData(image, 0, 0);
+    for (var i = 0; i < count; ++i) {
+      var r = (rects >> 2) + 4 * i;
+      Module.ctx2d.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+    }
     Module['framesShown'] = (Module['framesShown'] || 0) + 1;
     if (Module['onFrame']) Module['onFrame']();
   },

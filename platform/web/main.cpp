@@ -32,7 +32,8 @@
 
 extern "C" {
 // page/library.js
-void glacette_present(const uint8_t* rgba, int width, int height);
+// `rects`: `count` rectangles of the frame to put into the canvas, x, y, w, h each.
+void glacette_present(const uint8_t* rgba, int width, int height, const int* rects, int count);
 void glacette_frame_time(const char* screen, double update, double draw);
 void glacette_shot(const char* name);
 // page/glacette-page.js fetches the assets while the game runs: whether a file is
@@ -50,6 +51,11 @@ constexpr double kSpareMs = 10;
 
 struct Page {
   engine::Texture* picture = nullptr;
+  // What the last frame drew: the next draws, and presents, only what changed.
+  engine::FrameMemory memory;
+  // Draws made, and the count at the last present: frames drawn and never shown
+  // (a script played at once) leave the canvas behind, and it is given all.
+  unsigned long draws = 0, presentedAt = ~0ul;
   std::vector<uint8_t> rgba;
   AppShell app;
   // Tests and the benchmark step the clock themselves, as the headless runner does.
@@ -76,22 +82,34 @@ void draw(engine::Scene* scene) {
   Page& p = page();
   const double start = emscripten_get_now();
   engine::Compositor c(p.picture);
-  c.drawFrame(scene, {0, 0, 0, 255});
+  c.drawFrame(scene, {0, 0, 0, 255}, &p.memory);
+  ++p.draws;
   p.drawMs = emscripten_get_now() - start;
 }
 
 // The frame is opaque, so premultiplied and straight alpha agree; only the byte
 // order differs: ARGB words are B, G, R, A in memory, a canvas wants R, G, B, A.
+// Only the rectangles the frame drew anew are turned and put into the canvas,
+// which keeps the rest from the frames before.
 void present() {
   Page& p = page();
   const uint32_t* src = p.picture->pixels();
   auto* dst = reinterpret_cast<uint32_t*>(p.rgba.data());
-  const size_t n = static_cast<size_t>(kWidth) * kHeight;
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t v = src[i];
-    dst[i] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
+  std::vector<int> rects;
+  const bool behind = p.presentedAt == ~0ul || p.draws != p.presentedAt + 1;
+  p.presentedAt = p.draws;
+  const std::vector<engine::PixelRect> all{{0, 0, kWidth, kHeight}};
+  for (const engine::PixelRect& r : behind ? all : p.memory.damage()) {
+    rects.insert(rects.end(), {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    for (int y = r.y0; y < r.y1; ++y) {
+      const size_t row = static_cast<size_t>(y) * kWidth;
+      for (int x = r.x0; x < r.x1; ++x) {
+        const uint32_t v = src[row + x];
+        dst[row + x] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
+      }
+    }
   }
-  glacette_present(p.rgba.data(), kWidth, kHeight);
+  glacette_present(p.rgba.data(), kWidth, kHeight, rects.data(), static_cast<int>(rects.size() / 4));
 }
 
 // A screen reached before its pictures arrived waits for them with the last frame
