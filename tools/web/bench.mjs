@@ -93,84 +93,6 @@ async function playDemo(page) {
   }, demo);
 }
 
-// The demo played in real time by the page's own loop, as a child plays it: each
-// line of the script fires once the game's clock has reached it (while the game
-// sleeps its clock stands, so the time since its last frame is added). A poller on
-// every animation frame counts the vsyncs that came late (each interval of n
-// vsyncs misses n - 1), and the long-task observer counts tasks over 50 ms.
-async function playRealTime(page, text) {
-  return page.evaluate((text) => new Promise((resolve) => {
-    const M = window.Module, FRAME = 1000 / 60;
-    const events = [];
-    let t = 0;
-    for (let line of text.split('\n')) {
-      line = line.replace(/#.*/, '').trim();
-      if (!line) continue;
-      const [w, ...a] = line.split(/\s+/);
-      const n = a.map(Number);
-      const at = (dt, fn) => events.push([t + dt, fn]);
-      const touch = (phase, x, y) => () => M._glacette_touch(phase, 1, x, 1024 - y);
-      if (w === 'wait') t += n[0];
-      else if (w === 'tap') { at(0, touch(0, n[0], n[1])); at(1 / 60, touch(2, n[0], n[1])); t += 2 / 60; }
-      else if (w === 'down') at(0, touch(0, n[0], n[1]));
-      else if (w === 'move') at(0, touch(1, n[0], n[1]));
-      else if (w === 'up') at(0, touch(2, n[0], n[1]));
-      else if (w === 'drag') {
-        at(0, touch(0, n[0], n[1]));
-        const k = Math.max(1, Math.round(n[4] * 60));
-        for (let i = 1; i <= k; ++i) at(n[4] * i / k, touch(1, n[0] + (n[2] - n[0]) * i / k, n[1] + (n[3] - n[1]) * i / k));
-        at(n[4], touch(2, n[2], n[3]));
-        t += n[4] + 1 / 60;
-      } else if (w === 'key') { at(0, () => { M._glacette_back_key(1); M._glacette_back_key(0); }); t += 1 / 60; }
-      else if (w === 'background') at(0, () => M._glacette_visible(0));
-      else if (w === 'foreground') at(0, () => M._glacette_visible(1));
-    }
-    const long = [];
-    new PerformanceObserver((list) => { for (const e of list.getEntries()) long.push(e.duration); }).observe({ type: 'longtask' });
-    let lastFrame = performance.now();
-    const shown = M.onFrame;
-    M.onFrame = function () { lastFrame = performance.now(); if (shown) shown.apply(this, arguments); };
-    const base = M._glacette_time();
-    let next = 0, prev = -1, vsyncs = 0, missed = 0;
-    const start = performance.now();
-    const poll = (now) => {
-      if (prev >= 0) {
-        const n = Math.max(1, Math.round((now - prev) / FRAME));
-        vsyncs += n;
-        missed += n - 1;
-      }
-      prev = now;
-      const clock = M._glacette_time() - base + (performance.now() - lastFrame) / 1000;
-      while (next < events.length && events[next][0] <= clock) events[next++][1]();
-      if (next < events.length || clock < t + 1) requestAnimationFrame(poll);
-      else resolve({ vsyncs, missed, long, seconds: (performance.now() - start) / 1000, screen: M.ccall('glacette_screen', 'string') });
-    };
-    requestAnimationFrame(poll);
-  }), text);
-}
-
-// How busy the page's thread is while the title stands still: its tasks' share of
-// `seconds` of wall time, from Chromium's own metrics.
-async function stillTitleBusy(page, seconds) {
-  const cdp = await page.createCDPSession();
-  await cdp.send('Performance.enable');
-  const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  await new Promise((r) => setTimeout(r, 4000));  // the title's first wiggle ends
-  const t0 = await task(), w0 = Date.now();
-  await new Promise((r) => setTimeout(r, seconds * 1000));
-  const busy = (await task()) - t0;
-  return busy / ((Date.now() - w0) / 1000);
-}
-
-// A Chromium held to `cores` cores of this machine (the last ones), CPU slowed `rate` times.
-async function throttledBrowser(work, cores) {
-  const n = os.cpus().length;
-  const list = Array.from({ length: Math.min(cores, n) }, (_, i) => n - 1 - i).join(',');
-  const wrapper = path.join(work, `chromium-${cores}`);
-  fs.writeFileSync(wrapper, `#!/bin/sh\nexec taskset -c ${list} ${chromium} "$@"\n`, { mode: 0o755 });
-  return puppeteer.launch({ executablePath: wrapper, headless: true, args, userDataDir: path.join(work, `profile-${cores}`) });
-}
-
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'glacette-web-bench-'));
 // GLACETTE_WEB: another build's page (an older one, to compare).
 const webRoot = process.env.GLACETTE_WEB || path.join(root, 'build/web');
@@ -381,39 +303,6 @@ try {
     console.log(screen.padEnd(14) + String(w.n).padStart(6) + '         ' + f(w.u50) + f(w.u99) + ' |   ' + f(w.d50) + f(w.d99) +
                 f(w.dmax) + ' ||            ' + f(n.u50) + f(n.u99) + ' |   ' + f(n.d50) + f(n.d99) + f(n.dmax) +
                 ' ||  ' + f(w.d50 / n.d50));
-  }
-
-  // The still title, at full speed and slowed 4 times, beside the loop's own frames.
-  for (const rate of [1, 4]) {
-    const still = await browser.newPage();
-    await still.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-    const cdp = await still.createCDPSession();
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
-    await still.goto(url + '?seed=7');
-    await still.waitForFunction(() => window.Module && Module.framesShown > 0, { timeout: 120000 });
-    const busy = await stillTitleBusy(still, 5);
-    console.log(`\nstill title, CPU ${rate}x: the page's thread busy ${(busy * 100).toFixed(2)}% of the time`);
-    await still.close();
-  }
-
-  // The whole demo in real time on a phone's CPU: Chromium on 3 cores and on 1, slowed 4 times.
-  for (const cores of [3, 1]) {
-    const b = await throttledBrowser(work, cores);
-    try {
-      const rt = await b.newPage();
-      await rt.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-      const cdp = await rt.createCDPSession();
-      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-      await rt.goto(url + '?seed=7');
-      await rt.waitForFunction(() => window.Module && Module.framesShown > 0, { timeout: 300000 });
-      const r = await playRealTime(rt, demo);
-      const max = r.long.length ? Math.max(...r.long).toFixed(0) : '-';
-      console.log(`demo in real time, CPU 4x on ${cores} core(s): ${r.missed} of ${r.vsyncs} vsyncs missed ` +
-                  `(${(100 * r.missed / r.vsyncs).toFixed(2)}%), ${r.long.length} long task(s) (max ${max} ms), ` +
-                  `${r.seconds.toFixed(1)} s, ended on ${r.screen}`);
-    } finally {
-      await b.close();
-    }
   }
 } finally {
   await browser.close();
