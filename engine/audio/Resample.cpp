@@ -50,28 +50,32 @@ std::vector<float> resample(const std::vector<float>& in, int channels, int from
   const double step = periodic ? static_cast<double>(frames) / static_cast<double>(outFrames)
                                : static_cast<double>(from) / to;
   const std::vector<float> taps = kernel(0.9 * std::min(1.0, static_cast<double>(to) / from));
-  const int64_t n = static_cast<int64_t>(frames);
+
+  // The input with what lies beyond each end (the loop's other end, or silence)
+  // written out once, so the filter reads straight through.
+  const size_t pad = kHalfTaps + 1;
+  std::vector<float> padded((frames + 2 * pad) * c, 0.f);
+  std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(frames * c), padded.begin() + static_cast<std::ptrdiff_t>(pad * c));
+  if (periodic)
+    for (size_t i = 0; i < pad; ++i)
+      for (size_t ch = 0; ch < c; ++ch) {
+        padded[i * c + ch] = in[((frames - pad % frames + i) % frames) * c + ch];
+        padded[(pad + frames + i) * c + ch] = in[(i % frames) * c + ch];
+      }
 
   std::vector<float> out(outFrames * c);
   for (size_t j = 0; j < outFrames; ++j) {
     double x = static_cast<double>(j) * step;
-    int64_t base = static_cast<int64_t>(std::floor(x));
+    size_t base = static_cast<size_t>(x);
     int phase = static_cast<int>(std::lround((x - static_cast<double>(base)) * kPhases));
     if (phase == kPhases) phase = 0, ++base;
     const float* k = &taps[size_t(phase) * 2 * kHalfTaps];
+    // The first tap reads input frame base - kHalfTaps + 1, at base + 1 in the padded copy.
+    const float* p = &padded[(base + pad - kHalfTaps + 1) * c];
     for (size_t ch = 0; ch < c; ++ch) {
-      double acc = 0;
-      for (int t = 0; t < 2 * kHalfTaps; ++t) {
-        int64_t i = base + t - kHalfTaps + 1;
-        if (periodic) {
-          i %= n;
-          if (i < 0) i += n;
-        } else if (i < 0 || i >= n) {
-          continue;
-        }
-        acc += k[t] * in[static_cast<size_t>(i) * c + ch];
-      }
-      out[j * c + ch] = static_cast<float>(acc);
+      float acc = 0;
+      for (int t = 0; t < 2 * kHalfTaps; ++t) acc += k[t] * p[size_t(t) * c + ch];
+      out[j * c + ch] = acc;
     }
   }
   return out;
