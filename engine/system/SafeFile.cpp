@@ -1,5 +1,6 @@
 #include "engine/system/SafeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include "engine/system/Log.h"
 
 namespace engine {
 
@@ -39,6 +42,26 @@ bool retryable(int err) {
 
 }  // namespace
 
+namespace {
+
+// What a file of ours made with `hint` is called: the stem the constructor makes.
+std::string stemFor(const std::string& hint) {
+  return "." + hint.substr(0, 64);
+}
+
+constexpr size_t kSuffixLength = 1 + 16 + 4;  // ".<16 hex digits>.tmp"
+
+bool isOurTemporary(const std::string& name, const std::string& hint) {
+  if (name.size() <= kSuffixLength + 1 || name[0] != '.') return false;
+  const size_t suffix = name.size() - kSuffixLength;
+  if (name[suffix] != '.' || name.compare(name.size() - 4, 4, ".tmp") != 0) return false;
+  for (size_t i = suffix + 1; i < suffix + 17; ++i)
+    if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f'))) return false;
+  return hint.empty() ? suffix > 1 : name.compare(0, suffix, stemFor(hint)) == 0;
+}
+
+}  // namespace
+
 SafeFile::SafeFile(const std::string& folder, const std::string& hint) {
   dirFd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd_ < 0) {
@@ -46,7 +69,7 @@ SafeFile::SafeFile(const std::string& folder, const std::string& hint) {
     return;
   }
   // Short enough that any target name leaves room for the rest below the limit of a name.
-  const std::string stem = "." + hint.substr(0, 64);
+  const std::string stem = stemFor(hint);
   for (int attempt = 0; attempt < 16; ++attempt) {
     char suffix[40];
     std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(unpredictable()));
@@ -125,6 +148,39 @@ bool SafeFile::publish(const std::string& name, bool replace) {
   // systems cannot flush a folder; the file is in place either way.
   ::fsync(dirFd_);
   return true;
+}
+
+int removeLeftOverTemporaries(const std::string& folder, const std::string& hint, double olderThanSeconds) {
+  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return 0;  // no folder yet: nothing was ever left in it
+  const int listFd = ::dup(dirFd);
+  DIR* list = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (!list) {
+    if (listFd >= 0) ::close(listFd);
+    ::close(dirFd);
+    return 0;
+  }
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const uid_t me = ::geteuid();
+  int removed = 0;
+  while (const dirent* entry = ::readdir(list)) {
+    const std::string name = entry->d_name;
+    if (!isOurTemporary(name, hint)) continue;
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != me) continue;
+    const double age = static_cast<double>(now.tv_sec - st.st_mtim.tv_sec) + (now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
+    if (age < olderThanSeconds) continue;
+    // unlink never follows a link: should the name have become one meanwhile, only the link goes.
+    if (::unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
+  }
+  ::closedir(list);
+  ::close(dirFd);
+  if (removed > 0)
+    log("removed %d temporary file%s left in %s by a write that was cut short", removed, removed == 1 ? "" : "s",
+        folder.c_str());
+  return removed;
 }
 
 bool writeFileWhole(const std::string& path, const void* data, size_t size, std::string& error) {

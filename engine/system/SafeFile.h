@@ -39,6 +39,13 @@ class SafeFile {
   int err_ = 0;
 };
 
+// Removes what SafeFile leaves behind when the program is killed during a write:
+// in `folder`, regular files of this user named "." + hint + "." + 16 hex digits +
+// ".tmp" (any hint when `hint` is empty), unchanged for `olderThanSeconds` (a write
+// still running, of another copy of the game, is younger). Links, folders and
+// others' files are never touched. Returns how many went, with one log line if any.
+int removeLeftOverTemporaries(const std::string& folder, const std::string& hint, double olderThanSeconds = 60);
+
 // Writes `size` bytes to `path` as SafeFile does, replacing what was there.
 // False, with `error` set and nothing changed, on failure.
 bool writeFileWhole(const std::string& path, const void* data, size_t size, std::string& error);

@@ -22,6 +22,7 @@
 #include "engine/system/Log.h"
 #include "platform/android/NativeGame.h"
 #include "platform/android/SoundFocus.h"
+#include "steps/frame/PictureCapture.h"
 
 #ifdef __ANDROID__
 #include <android/log.h>
@@ -71,7 +72,11 @@ jboolean nativeStart(JNIEnv* env, jclass, jstring assets, jstring writable, jint
     return JNI_FALSE;
   }
   DemoClass::forgetWaitingHosts();
-  if (NativeGame::get().start(stringFrom(env, assets), stringFrom(env, writable), width, height)) return JNI_TRUE;
+  if (NativeGame::get().start(stringFrom(env, assets), stringFrom(env, writable), width, height)) {
+    // The writable folder is known now, and nothing has been written into it yet.
+    removeLeftOverPictureWrites();
+    return JNI_TRUE;
+  }
   gGameThread.store(std::thread::id{});
   return JNI_FALSE;
 }

@@ -39,6 +39,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kKeepsake = "Image_Save.png";
+// What a copy into Pictures is called while it is being written.
+constexpr const char* kCopyHint = "glacette-save";
 
 struct HostState {
   std::string picturesOverride;
@@ -157,7 +159,7 @@ KeepsakeCopy copyKeepsake() {
   // Written under an unpredictable temporary name beside the copy, then given a
   // name no file has yet: the folder never shows half a picture, and a link planted
   // there is never written through.
-  engine::SafeFile copy(folder, "glacette-save");
+  engine::SafeFile copy(folder, kCopyHint);
   if (!copy.isOpen() || !copy.write(bytes.data(), bytes.size()))
     return fail("cannot write into the pictures folder " + folder + ": " + copy.error());
   const time_t now = std::time(nullptr);
@@ -248,6 +250,10 @@ std::string DesktopHost::picturesFolder() {
 
 std::string DesktopHost::saveKeepsake() {
   return reportCopy(copyKeepsake());
+}
+
+void DesktopHost::removeLeftOvers() {
+  engine::removeLeftOverTemporaries(picturesFolder(), kCopyHint);
 }
 
 void DesktopHost::waitForOpeners() {

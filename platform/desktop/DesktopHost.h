@@ -31,6 +31,10 @@ class DesktopHost {
   // Save and share call it only once this call's keepsake was written.
   static std::string saveKeepsake();
 
+  // Clears away the hidden temporary files that a copy cut short by a kill left in
+  // the Pictures folder; call once at start.
+  static void removeLeftOvers();
+
   // Waits until every opener started has exited. Each is reaped as it exits anyway.
   static void waitForOpeners();
 };

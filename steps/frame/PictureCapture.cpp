@@ -6,6 +6,7 @@
 #include "engine/nodes/RenderTarget.h"
 #include "engine/render/TextureCache.h"
 #include "engine/system/Files.h"
+#include "engine/system/SafeFile.h"
 
 using namespace engine;
 
@@ -31,6 +32,11 @@ std::shared_ptr<const SaveResult> capturePicture(Node* node, const std::string& 
   for (Node* n : hidden) n->setVisible(wasVisible[i++]);
   // The next step loads the dessert picture as it starts: decoded once written, it is ready then.
   return picture ? picture->saveToFile(fileName, fileName == kDessertPicture) : nullptr;
+}
+
+void removeLeftOverPictureWrites() {
+  for (const char* name : {kDessertPicture, kKeepsakePicture})
+    engine::removeLeftOverTemporaries(Files::get().writablePath(), name);
 }
 
 std::string savedPicturePath(const std::string& fileName) { return Files::get().writablePath() + fileName; }

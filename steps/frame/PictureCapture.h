@@ -22,5 +22,9 @@ inline constexpr const char* kKeepsakePicture = "Image_Save.png";
 std::shared_ptr<const engine::SaveResult> capturePicture(engine::Node* node, const std::string& fileName,
                                                          std::initializer_list<engine::Node*> hidden = {});
 
+// Clears away the hidden temporary files that a write of these pictures, cut short
+// by a kill, left in the writable folder. The platform calls it once at start.
+void removeLeftOverPictureWrites();
+
 // The full path a step loads a picture of the writable folder by.
 std::string savedPicturePath(const std::string& fileName);

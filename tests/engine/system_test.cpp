@@ -2,8 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <set>
@@ -13,6 +16,7 @@
 #include "engine/system/Files.h"
 #include "engine/system/Log.h"
 #include "engine/system/Random.h"
+#include "engine/system/SafeFile.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -116,6 +120,69 @@ TEST_F(System, WithoutAHomeTheWritableFolderIsAPrivateFolderOfTheUser) {
   EXPECT_NE(chosen, usual.string());
   EXPECT_TRUE(isPrivate(chosen)) << chosen;
   EXPECT_EQ(logLines.size(), 1u);
+}
+
+// What a write cut short by a kill leaves goes at the next start; nothing else does.
+TEST_F(System, OnlyOurOwnOldTemporaryFilesAreClearedAway) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("glacette-leftovers-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string hex = "0123456789abcdef";
+  enum Kind { File, Link, Folder, OthersFile };
+  const struct {
+    std::string name;
+    Kind kind;
+    bool old;
+    bool goes;
+  } entries[] = {
+      {".Image_Save.png." + hex + ".tmp", File, true, true},
+      {".Image_Save.png.fedcba9876543210.tmp", File, false, false},  // a write still running
+      {".Image_Save.png.aaaaaaaaaaaaaaaa.tmp", Link, true, false},
+      {".Image_Save.png.bbbbbbbbbbbbbbbb.tmp", Folder, true, false},
+      {".Image_Save.png.cccccccccccccccc.tmp", OthersFile, true, false},
+      {".Image_Save.png.0123456789ABCDEF.tmp", File, true, false},  // we write lower case
+      {".Image_Save.png.0123456789abcde.tmp", File, true, false},
+      {".Image_Save.png." + hex + ".tmp.keep", File, true, false},
+      {"Image_Save.png." + hex + ".tmp", File, true, false},
+      {".Other.png." + hex + ".tmp", File, true, false},
+      {"Image_Save.png", File, true, false},
+  };
+  const fs::path target = dir / "target";
+  std::ofstream(target) << "someone's file";
+  for (const auto& e : entries) {
+    const fs::path p = dir / e.name;
+    if (e.kind == Link) {
+      fs::create_symlink(target, p);
+    } else if (e.kind == Folder) {
+      fs::create_directory(p);
+    } else {
+      std::ofstream(p) << "half a picture";
+      if (e.kind == OthersFile && ::chown(p.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "only root can give a file away";
+    }
+    if (e.old) {
+      const timespec twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), twoMinutesAgo, AT_SYMLINK_NOFOLLOW), 0) << e.name;
+    }
+  }
+  logLines.clear();
+  EXPECT_EQ(removeLeftOverTemporaries(dir.string(), "Image_Save.png"), 1);
+  for (const auto& e : entries) EXPECT_EQ(fs::exists(fs::symlink_status(dir / e.name)), !e.goes) << e.name;
+  EXPECT_TRUE(fs::exists(target)) << "a link is never followed";
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find("removed 1 temporary file left in"), std::string::npos) << logLines[0];
+
+  // The stem is the writer's own: SafeFile's temporary file, once the write is cut short, is what goes.
+  {
+    fs::create_directories(dir / "cut");
+    SafeFile cut((dir / "cut").string(), "Image_Save.png");
+    ASSERT_TRUE(cut.isOpen());
+    ASSERT_TRUE(cut.write("half", 4));
+    EXPECT_EQ(removeLeftOverTemporaries((dir / "cut").string(), "Image_Save.png", 0), 1);
+    EXPECT_TRUE(fs::is_empty(dir / "cut"));
+  }
+  EXPECT_EQ(removeLeftOverTemporaries((dir / "missing").string(), "Image_Save.png"), 0);
+  fs::remove_all(dir);
 }
 
 TEST_F(System, RandomWholeNumbersCoverTheInclusiveRangeAndRepeatWithASeed) {
