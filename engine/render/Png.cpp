@@ -539,26 +539,22 @@ bool readBandedPng(const uint8_t* data, size_t size, PixelData& out) {
   return readBanded(data, size, out);
 }
 
-bool writePng(const std::string& path, int width, int height, const uint32_t* pixels) {
-  if (width <= 0 || height <= 0 || !pixels) {
-    log("cannot write the picture %s: it is empty", path.c_str());
+bool writePng(const std::string& path, int width, int height, const uint32_t* pixels, std::string* whyNot) {
+  auto fail = [&](const std::string& reason) {
+    if (whyNot)
+      *whyNot = reason;
+    else
+      log("cannot write the picture %s: %s", path.c_str(), reason.c_str());
     return false;
-  }
-  if (!sizeAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) {
-    log("cannot write the picture %s: %dx%d is too large", path.c_str(), width, height);
-    return false;
-  }
+  };
+  if (width <= 0 || height <= 0 || !pixels) return fail("it is empty");
+  if (!sizeAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height)))
+    return fail(std::to_string(width) + "x" + std::to_string(height) + " is too large");
   std::vector<uint8_t> bytes;
-  if (!encode(width, height, pixels, bytes)) {
-    log("cannot write the picture %s: compression failed", path.c_str());
-    return false;
-  }
+  if (!encode(width, height, pixels, bytes)) return fail("compression failed");
   // A reader sees the old file or the new one, whole; a link planted beside the target is never followed.
   std::string error;
-  if (!writeFileWhole(path, bytes.data(), bytes.size(), error)) {
-    log("cannot write the picture %s: %s", path.c_str(), error.c_str());
-    return false;
-  }
+  if (!writeFileWhole(path, bytes.data(), bytes.size(), error)) return fail(error);
   return true;
 }
 

@@ -28,7 +28,8 @@ bool readPngBytes(const uint8_t* data, size_t size, const std::string& name, Pix
 // file in doubt. For the fuzzer.
 bool readBandedPng(const uint8_t* data, size_t size, PixelData& out);
 // Writes the whole file or nothing: an existing file is replaced atomically, and a
-// failed write leaves it as it was. False (and one log line) on failure.
-bool writePng(const std::string& path, int width, int height, const uint32_t* pixels);
+// failed write leaves it as it was. False on failure, with one log line, or, when
+// `whyNot` is given, the reason there instead.
+bool writePng(const std::string& path, int width, int height, const uint32_t* pixels, std::string* whyNot = nullptr);
 
 }  // namespace engine

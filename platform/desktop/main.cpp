@@ -27,6 +27,7 @@
 #include "engine/system/Files.h"
 #include "engine/system/Log.h"
 #include "engine/system/Random.h"
+#include "steps/frame/PictureCapture.h"
 
 namespace {
 
@@ -182,23 +183,37 @@ bool chooseAssets(Options& o) {
   return false;
 }
 
-void writeShot(const std::string& dir, const std::string& name, FramePicture& frame) {
+// The shots a run was asked for and could not write: the run says so once, at its
+// end, and fails, instead of a line for every shot and success.
+struct ShotsNotWritten {
+  int asked = 0;
+  int failed = 0;
+  std::string firstReason;
+  void fail(const std::string& reason) {
+    if (failed++ == 0) firstReason = reason;
+  }
+};
+
+void writeShot(const std::string& dir, const std::string& name, FramePicture& frame, ShotsNotWritten& shots) {
   engine::trace::emit("shot", name);
   if (dir.empty()) return;
+  ++shots.asked;
   if (!goodShotName(name)) {
     engine::log("refused the shot name '%s'", name.c_str());
+    shots.fail("the shot name '" + name + "' was refused");
     return;
   }
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
-    engine::log("cannot make the shots folder %s: %s", dir.c_str(), ec.message().c_str());
+    shots.fail("the folder cannot be made: " + ec.message());
     return;
   }
   // Headless runs draw only when asked: the state is the one the last frame left.
   frame.draw(engine::Engine::get().getRunningScene());
   const engine::Texture& t = frame.texture();
-  engine::writePng(dir + "/" + name + ".png", t.width(), t.height(), t.pixels());
+  std::string whyNot;
+  if (!engine::writePng(dir + "/" + name + ".png", t.width(), t.height(), t.pixels(), &whyNot)) shots.fail(whyNot);
   // A screenshot is the test's work, not the player's: the next frame starts after it.
   engine::frametimes::beginFrame();
 }
@@ -234,11 +249,16 @@ int runHeadless(const Options& o) {
     engine::frametimes::setPaced(engine::ScriptPlayer::kFrame);
     engine::setOffFrameWorkInBackground(true);
   }
+  ShotsNotWritten notWritten;
   e.mainLoop(0);
-  engine::ScriptPlayer::play(parsed.commands, [&](const std::string& name) { writeShot(shots, name, frame); });
+  engine::ScriptPlayer::play(parsed.commands,
+                             [&](const std::string& name) { writeShot(shots, name, frame, notWritten); });
   e.setDrawHook(nullptr);
   engine::setOffFrameWorkInBackground(false);
-  return 0;
+  if (notWritten.failed == 0) return 0;
+  std::fprintf(stderr, "glacette: %d of %d shots could not be written into %s: %s\n", notWritten.failed,
+               notWritten.asked, engine::printable(shots).c_str(), engine::printable(notWritten.firstReason).c_str());
+  return 1;
 }
 
 int runWindow(desktop::Window& window) {
@@ -291,6 +311,9 @@ int main(int argc, char** argv) {
   if (headless) DesktopHost::setPicturesFolder(engine::Files::get().writablePath() + "Pictures");
   // Only a window shows a shared picture: a headless run starts no program.
   if (!headless) DesktopHost::setOpener("xdg-open");
+  // A write cut short by a kill leaves a hidden temporary file; the next start clears it away.
+  removeLeftOverPictureWrites();
+  DesktopHost::removeLeftOvers();
   AppShell app;
   engine::Engine::get().setApplication(&app);
   int rc = 1;

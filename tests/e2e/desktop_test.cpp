@@ -2,15 +2,21 @@
 // runner must take over, play scripts on the virtual clock and write the
 // screenshots the script asks for as whole, opaque design-size pictures.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <utility>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/render/Png.h"
 
@@ -195,6 +201,70 @@ TEST_F(Desktop, AHeadlessShareSavesThePictureAndStartsNoProgram) {
   EXPECT_NE(output.find("host shareImage"), std::string::npos) << output;
   EXPECT_NE(output.find("keepsake picture saved as"), std::string::npos) << output;
   EXPECT_FALSE(fs::exists(dir / "started")) << output;
+}
+
+// A run killed while it writes a picture leaves a hidden temporary file beside it;
+// the next start clears such leftovers of ours away, and nothing else.
+TEST_F(Desktop, TemporaryFilesLeftByAKilledRunAreGoneAfterTheNextStart) {
+  std::ifstream in(GLACETTE_SOURCE_DIR "/tests/e2e/scripts/eating.script");
+  std::string play, line;
+  while (std::getline(in, line) && line != "shot eating-0-start") play += line + "\n";
+  const std::string toTheKeepsake = script(play + "tap 384 857\nwait 1\n");
+  // A file size limit kills the run (SIGXFSZ) in the middle of its first picture's write.
+  EXPECT_EQ(run("--script '" + toTheKeepsake + "'", true, "prlimit --fsize=4096"), 128 + SIGXFSZ) << output;
+  const fs::path data = dir / "data", pictures = data / "Pictures";
+  const std::regex leftOver(R"(\.Glacette_Save\.png\.[0-9a-f]{16}\.tmp)");
+  std::vector<fs::path> left;
+  for (const auto& e : fs::directory_iterator(data))
+    if (std::regex_match(e.path().filename().string(), leftOver)) left.push_back(e.path());
+  ASSERT_EQ(left.size(), 1u) << "the kill left half a picture";
+
+  // A copy into Pictures cut short leaves the same kind of file there.
+  fs::create_directories(pictures);
+  std::ofstream(pictures / ".glacette-save.00112233aabbccdd.tmp") << "half a copy";
+  // Of ours, but written a moment ago (another copy of the game may be writing it),
+  // and files that are not ours at all, if only by a letter.
+  const fs::path stays[] = {data / ".Image_Save.png.0011223344556677.tmp", pictures / ".Image_Save.png.00112233aabbccdd.tmp",
+                            pictures / ".glacette-save.00112233aabbccdd.tmp.part", pictures / "glacette-save.00112233aabbccdd.tmp"};
+  for (const fs::path& p : stays) std::ofstream(p) << "not to be touched";
+  auto backdate = [](const fs::path& p) {
+    const timespec twoMinutesAgo[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), twoMinutesAgo, 0), 0) << p;
+  };
+  backdate(left[0]);
+  backdate(pictures / ".glacette-save.00112233aabbccdd.tmp");
+  for (size_t i = 1; i < std::size(stays); ++i) backdate(stays[i]);
+
+  ASSERT_EQ(run("--script '" + script("wait 0.1\n") + "'"), 0) << output;
+  EXPECT_FALSE(fs::exists(left[0]));
+  EXPECT_FALSE(fs::exists(pictures / ".glacette-save.00112233aabbccdd.tmp"));
+  for (const fs::path& p : stays) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_NE(output.find("removed 1 temporary file left in " + data.string()), std::string::npos) << output;
+  EXPECT_NE(output.find("removed 1 temporary file left in " + pictures.string()), std::string::npos) << output;
+}
+
+// Asked for shots it cannot write, a run says so once and fails.
+TEST_F(Desktop, ARunThatCannotWriteItsShotsSaysSoOnceAndFails) {
+  std::ofstream(dir / "file") << "not a folder";
+  const std::string s = script("shot one\nwait 0.2\nshot two\nwait 0.2\nshot three\n");
+  const struct {
+    const char* name;
+    fs::path shots;
+    std::string limit;
+    const char* reason;
+  } cases[] = {
+      {"a shots folder under a file", dir / "file" / "shots", "", "the folder cannot be made: Not a directory"},
+      // Every write refused, as on a full disk; SIGXFSZ ignored, so the write fails instead of killing.
+      {"a full disk", dir / "shots", "prlimit --fsize=4096 sh -c 'trap \"\" XFSZ; exec \"$0\" \"$@\"'", "File too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run("--script '" + s + "' --shots '" + c.shots.string() + "'", true, c.limit), 1) << output;
+    EXPECT_EQ(output, "glacette: 3 of 3 shots could not be written into " + c.shots.string() + ": " + c.reason + "\n");
+  }
+  // Written, they leave the run's success as it was.
+  EXPECT_EQ(run("--script '" + s + "' --shots '" + (dir / "fine").string() + "'"), 0) << output;
+  EXPECT_EQ(output, "");
 }
 
 TEST_F(Desktop, TheFirstTwoStepsPlayThroughForTwoFlavours) {
