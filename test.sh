@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Glacette and runs every test.
 #   ./test.sh              Release build, warnings as errors
-#   ./test.sh --sanitize   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./test.sh --sanitize   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                          then the native ones under ThreadSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh --test
@@ -26,4 +27,16 @@ fi
 # The same game compiled for the browser, played in a real one (once: it runs no sanitizer).
 if [[ $mode == release ]]; then
   tools/web/test.sh "build/$mode/glacette"
+fi
+# Data races between the frame's thread and the workers, decode-ahead, writing and
+# viewer threads: the native tests under ThreadSanitizer (the JVM's are left out:
+# the VM cannot run under it), without the whole-game plays on the virtual clock
+# (the monkey's and the demo's), which repeat threads the others exercise.
+if [[ $mode == sanitize ]]; then
+  cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLACETTE_WERROR=ON -DGLACETTE_TSAN=ON \
+    -DGLACETTE_TESTS=ON -DGLACETTE_BENCH=OFF >/dev/null
+  cmake --build build/tsan -j"$(nproc)"
+  # Without address randomisation: its memory layout must leave room for the sanitizer's shadow.
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 setarch "$(uname -m)" -R \
+    ctest --test-dir build/tsan --output-on-failure -j"$(nproc)" --timeout 300 -E 'Monkey|DemoTrace'
 fi

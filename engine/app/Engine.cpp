@@ -27,7 +27,7 @@ Engine& Engine::get() {
 
 Engine::Engine()
     : actions_(new ActionManager), scheduler_(new Scheduler), dispatcher_(new EventDispatcher) {
-  trace::setClock([this] { return time_; });
+  trace::setClock([this] { return time(); });
 }
 
 Engine::~Engine() {
@@ -80,7 +80,7 @@ void Engine::reset() {
   sceneChanged_ = false;
   shown_ = 0;
   endAfter_ = 0;
-  time_ = 0;
+  time_.store(0, std::memory_order_relaxed);
   frames_ = 0;
   drawHook_ = nullptr;
   afterDraw_.clear();
@@ -206,7 +206,7 @@ void Engine::mainLoop(double dt) {
   const double frameStart = frametimes::nowMs();
   // What finished off the frame (pictures written) is known from this frame on.
   finishOffFrameWork(false);
-  time_ += dt;
+  time_.store(time() + dt, std::memory_order_relaxed);
   ++frames_;
   applyNextScene();
   actions_->update(dt);
@@ -242,7 +242,7 @@ void Engine::frameShown() {
   ++shown_;
   if (frametimes::enabled()) {
     frametimes::presented();
-    frametimes::endFrame(frames_, time_, screenName(running_));
+    frametimes::endFrame(frames_, time(), screenName(running_));
   }
   if (endAfter_ && shown_ >= endAfter_) end();
 }

@@ -2,6 +2,7 @@
 // (window, clock, input) with the game (application hooks, scenes).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <utility>
@@ -66,7 +67,9 @@ class Engine {
   void mainLoop(double dt);
   // True once after startAnimation: the platform restarts its frame clock.
   bool takeClockReset() { return std::exchange(clockReset_, false); }
-  double time() const { return time_; }
+  // The engine's clock; any thread may read it (the trace stamps lines logged by
+  // the decode-ahead and writing threads with it), only the frame's thread moves it.
+  double time() const { return time_.load(std::memory_order_relaxed); }
   unsigned long frames() const { return frames_; }
 
   // Seconds for which nothing will change unless input arrives: 0 while anything
@@ -121,7 +124,7 @@ class Engine {
   bool sceneChanged_ = false;
   unsigned long shown_ = 0;
   unsigned long endAfter_ = 0;
-  double time_ = 0;
+  std::atomic<double> time_{0};
   unsigned long frames_ = 0;
   std::function<void(Scene*)> drawHook_;
   std::vector<std::function<void()>> afterDraw_;

@@ -88,7 +88,8 @@ TEST_F(Desktop, ShotLinesWriteTheWholeFrameIntoTheShotsFolderItMakes) {
 TEST_F(Desktop, AShotNameCannotLeaveTheShotsFolder) {
   fs::path shots = dir / "shots";
   std::string s = script("shot ../escaped\nshot ..\nshot kept\n");
-  ASSERT_EQ(run("--script '" + s + "' --shots '" + shots.string() + "'"), 0) << output;
+  // Two of the three shots asked for are not written: the run fails.
+  ASSERT_EQ(run("--script '" + s + "' --shots '" + shots.string() + "'"), 1) << output;
   EXPECT_FALSE(fs::exists(dir / "escaped.png"));
   EXPECT_TRUE(fs::exists(shots / "kept.png"));
   EXPECT_NE(output.find("refused the shot name"), std::string::npos) << output;

@@ -3,6 +3,7 @@
 // trims only what no sprite uses; the loop is told how long it may sleep.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,26 @@ TEST_F(Preload, APictureWrittenOffTheFrameIsReadWholeAndKnownBetweenFrames) {
     setOffFrameWorkInBackground(false);
     Engine::get().reset();
   }
+}
+
+// A write beside the frames that fails logs from its own thread, and the line is
+// stamped with the engine's clock while the frames go on moving it.
+TEST_F(Preload, AWriteThatFailsBesideTheFramesLogsWhileTheClockMoves) {
+  std::ofstream(dir / "file") << "not a folder";
+  Files::get().setWritableFolder((dir / "file" / "data").string());
+  setOffFrameWorkInBackground(true);
+  runScene();
+  // Large enough that its encoding spans many frames before the write meets the folder.
+  RefPtr<RenderTarget> canvas(RenderTarget::create(2048, 2048));
+  canvas->clear({255, 0, 0, 255});
+  auto result = canvas->saveToFile("Glacette_Save.png");
+  ASSERT_NE(result, nullptr);
+  for (int frame = 0; frame < 100000 && result->state() == SaveResult::State::Pending; ++frame) advance(1.0 / 600);
+  setOffFrameWorkInBackground(false);
+  EXPECT_EQ(result->state(), SaveResult::State::Failed);
+  size_t lines = 0;
+  for (const std::string& l : traceLines) lines += l.find(" log cannot write the picture ") != std::string::npos;
+  EXPECT_EQ(lines, 1u);
 }
 
 class Idle : public testing_support::EngineTest {};

@@ -54,7 +54,7 @@ size_t linesWith(const std::vector<std::string>& lines, const std::string& fragm
 }
 
 // Trace lines of kind "host" (log lines naming a host class are of kind "log").
-size_t hostCalls(const std::vector<std::string>& traceLines) {
+[[maybe_unused]] size_t hostCalls(const std::vector<std::string>& traceLines) {
   return std::count_if(traceLines.begin(), traceLines.end(), [](const std::string& l) {
     size_t kind = l.find(' ');
     return kind != std::string::npos && l.compare(kind, 6, " host ") == 0;
