@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -214,10 +213,16 @@ TEST_F(Desktop, TemporaryFilesLeftByAKilledRunAreGoneAfterTheNextStart) {
   // A file size limit kills the run (SIGXFSZ) in the middle of its first picture's write.
   EXPECT_EQ(run("--script '" + toTheKeepsake + "'", true, "prlimit --fsize=4096"), 128 + SIGXFSZ) << output;
   const fs::path data = dir / "data", pictures = data / "Pictures";
-  const std::regex leftOver(R"(\.Glacette_Save\.png\.[0-9a-f]{16}\.tmp)");
+  // ".Glacette_Save.png." and 16 hexadecimal digits, then ".tmp".
+  auto isLeftOver = [](const std::string& name) {
+    const std::string stem = ".Glacette_Save.png.";
+    return name.size() == stem.size() + 20 && name.compare(0, stem.size(), stem) == 0 &&
+           name.find_first_not_of("0123456789abcdef", stem.size()) == stem.size() + 16 &&
+           name.compare(stem.size() + 16, 4, ".tmp") == 0;
+  };
   std::vector<fs::path> left;
   for (const auto& e : fs::directory_iterator(data))
-    if (std::regex_match(e.path().filename().string(), leftOver)) left.push_back(e.path());
+    if (isLeftOver(e.path().filename().string())) left.push_back(e.path());
   ASSERT_EQ(left.size(), 1u) << "the kill left half a picture";
 
   // A copy into Pictures cut short leaves the same kind of file there.

@@ -177,6 +177,38 @@ TEST_F(Render, ALookNudgeMovesTheScreenPictureButNeitherTheBoxNorAPicture) {
   EXPECT_NEAR(inkBounds(*after).minX(), 40, 1);
 }
 
+// An answer the game gives on the screen (a flash, a hint) is never part of a
+// picture taken of it: a render target leaves it out, with all it holds.
+TEST_F(Render, ANodeKeptOutOfPicturesShowsOnTheScreenOnly) {
+  writeSolid("red.png", 20, 20, {255, 0, 0, 255});
+  writeSolid("blue.png", 20, 20, {0, 0, 255, 255});
+  Sprite* dessert = Sprite::create("red.png");
+  dessert->setPosition(20, 20);
+  Sprite* flash = Sprite::create("blue.png");
+  flash->setPosition(10, 10);
+  Sprite* onFlash = Sprite::create("blue.png");
+  onFlash->setPosition(10, 30);
+  flash->addChild(onFlash);
+  dessert->addChild(flash, 1);
+  flash->setKeptOutOfPictures(true);
+
+  Texture* screen = Texture::create(40, 40);
+  Compositor(screen).drawTree(dessert);
+  EXPECT_EQ(screen->pixel(20, 20) & 0xffffff, 0x0000ffu) << "on the screen";
+  EXPECT_EQ(screen->pixel(20, 0) & 0xffffff, 0x0000ffu) << "and what it holds";
+
+  for (bool withinBegin : {true, false}) {
+    SCOPED_TRACE(withinBegin ? "between begin and end" : "drawn on its own");
+    RenderTarget* picture = RenderTarget::create(40, 40);
+    if (withinBegin) picture->begin();
+    picture->render(dessert);
+    if (withinBegin) picture->end();
+    const Texture& t = *picture->getTexture();
+    EXPECT_EQ(t.pixel(20, 20) & 0xffffff, 0xff0000u) << "the picture has the dessert under it";
+    EXPECT_EQ(t.pixel(20, 0) >> 24, 0u) << "nor what it holds";
+  }
+}
+
 TEST_F(Render, TheEraseBlendLeavesOneMinusBrushAlphaOfTheCanvas) {
   const uint8_t brushAlphas[] = {255, 128, 64, 0};
   for (uint8_t a : brushAlphas) {
