@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -238,7 +239,119 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
   return true;
 }
 
+// --- 16-bit files ---------------------------------------------------------------------
+//
+// libpng's simplified reader takes the samples of a 16-bit file that names no gamma
+// for linear light, where every viewer takes an untagged file for sRGB (so such a
+// picture came out lighter), and Debian's copy of it places the rows of interlaced
+// 16-bit files wrongly. Those files are read with the full API instead: the file's
+// gamma if it gives one (as the simplified reader honours it), sRGB if not, every
+// sample scaled to 8 bits with rounding.
+
+struct FullRead {
+  const uint8_t* bytes = nullptr;
+  size_t size = 0;
+  size_t pos = 0;
+  std::vector<uint32_t>* pixels = nullptr;
+  std::vector<uint8_t*>* rows = nullptr;
+  uint32_t width = 0, height = 0;
+  bool tooLarge = false;
+  char message[160] = "";
+};
+
+void fullReadBytes(png_structp png, png_bytep into, png_size_t n) {
+  auto* r = static_cast<FullRead*>(png_get_io_ptr(png));
+  if (n > r->size - r->pos) png_error(png, "the file ends early");
+  std::memcpy(into, r->bytes + r->pos, n);
+  r->pos += n;
+}
+
+[[noreturn]] void fullReadError(png_structp png, png_const_charp message) {
+  auto* r = static_cast<FullRead*>(png_get_error_ptr(png));
+  std::snprintf(r->message, sizeof r->message, "%s", message ? message : "libpng failed");
+  std::longjmp(png_jmpbuf(png), 1);
+}
+
+void fullReadWarning(png_structp, png_const_charp) {}
+
+// Only plain data lives in this frame: libpng's errors jump back to its setjmp, and
+// the vectors it fills belong to the caller.
+bool fullReadInto(png_structp png, png_infop info, FullRead* r) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, r, fullReadBytes);
+  png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+  png_read_info(png, info);
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colour = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
+  if (!sizeAllowed(width, height)) {
+    r->width = width, r->height = height, r->tooLarge = true;
+    return false;
+  }
+  // Here, after the header, this sets the file's gamma too: its own when it names one.
+  double fileGamma = 0;
+  if (!png_get_gAMA(png, info, &fileGamma) || !(fileGamma > 0)) fileGamma = PNG_DEFAULT_sRGB;
+  png_set_gamma(png, PNG_DEFAULT_sRGB, fileGamma);
+  png_set_expand(png);  // a palette, gray under 8 bits and a transparent colour become channels
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  if (!(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+  png_set_bgr(png);  // 8-bit straight BGRA is the byte order of a little-endian ARGB word
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected row layout");
+  r->width = width, r->height = height;
+  r->pixels->assign(static_cast<size_t>(width) * height, 0);
+  r->rows->resize(height);
+  for (png_uint_32 y = 0; y < height; ++y)
+    (*r->rows)[y] = reinterpret_cast<uint8_t*>(r->pixels->data() + static_cast<size_t>(y) * width);
+  png_read_image(png, r->rows->data());
+  png_read_end(png, nullptr);
+  return true;
+}
+
+bool isSixteenBit(const uint8_t* bytes, size_t size) {
+  // The signature, then IHDR first: its bit depth is byte 24 of the file.
+  return size > 24 && std::memcmp(bytes, kSignature, 8) == 0 && std::memcmp(bytes + 12, "IHDR", 4) == 0 &&
+         bytes[24] == 16;
+}
+
+bool readSixteenBit(const uint8_t* bytes, size_t size, const std::string& name, PixelData& out) {
+  std::vector<uint32_t> pixels;
+  std::vector<uint8_t*> rows;
+  FullRead r;
+  r.bytes = bytes, r.size = size, r.pixels = &pixels, r.rows = &rows;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, fullReadError, fullReadWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    log("cannot read the picture %s: out of memory", name.c_str());
+    return false;
+  }
+  const bool read = fullReadInto(png, info, &r);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (r.tooLarge) {
+    log("refused the picture %s: %ux%u is too large", name.c_str(), r.width, r.height);
+    return false;
+  }
+  if (!read) {
+    log("cannot read the picture %s: %s", name.c_str(), r.message);
+    return false;
+  }
+  for (uint32_t& p : pixels) {
+    uint32_t a = p >> 24;
+    if (a == 255) continue;
+    p = a == 0 ? 0 : premultiply(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), static_cast<uint8_t>(a));
+  }
+  out.width = static_cast<int>(r.width);
+  out.height = static_cast<int>(r.height);
+  out.pixels = std::move(pixels);
+  return true;
+}
+
 bool readWithLibpng(const uint8_t* bytes, size_t size, const std::string& name, PixelData& out) {
+  if (isSixteenBit(bytes, size)) return readSixteenBit(bytes, size, name, out);
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -151,6 +156,195 @@ TEST_F(Png, PicturesLargerThanAnyOfOursAreRefusedBeforeTheyAreDecoded) {
   logLines.clear();
   EXPECT_FALSE(writePng((dir / "data" / "wide.png").string(), 4097, 1, wide.data())) << "nor are they written";
   EXPECT_EQ(logLines.size(), 1u);
+}
+
+// --- 16-bit files, checked against PngSuite (tests/engine/pngsuite) ---------------------
+
+// PngSuite's own files: each picture plain and interlaced, 16 and 8 bits a sample.
+std::vector<uint8_t> suiteFile(const std::string& name) {
+  std::ifstream in(std::string(GLACETTE_PNGSUITE_DIR) + "/" + name + ".png", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t bigEndian32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// The file without its gAMA chunk, or with gAMA 1.0 put in after IHDR, so two
+// files can be compared with the same word on their gamma.
+std::vector<uint8_t> withGamma(const std::vector<uint8_t>& file, bool linear) {
+  std::vector<uint8_t> out(file.begin(), file.begin() + 8);
+  for (size_t pos = 8; pos + 12 <= file.size();) {
+    const uint32_t len = bigEndian32(&file[pos]);
+    const std::string type(file.begin() + pos + 4, file.begin() + pos + 8);
+    if (type != "gAMA") out.insert(out.end(), file.begin() + pos, file.begin() + pos + 12 + len);
+    if (type == "IHDR" && linear) {
+      uint8_t chunk[16] = {0, 0, 0, 4, 'g', 'A', 'M', 'A', 0, 1, 0x86, 0xa0};  // 100000: gamma 1.0
+      uLong crc = crc32(0L, chunk + 4, 8);
+      for (int i = 0; i < 4; ++i) chunk[12 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+      out.insert(out.end(), chunk, chunk + 16);
+    }
+    pos += 12 + len;
+  }
+  return out;
+}
+
+// The samples of a plain (not interlaced) file, decoded by hand: its IDAT data
+// inflated and unfiltered, each sample as stored.
+struct RawSamples {
+  int width = 0, height = 0, channels = 0, depth = 0;
+  std::vector<uint32_t> samples;  // row by row, channel by channel
+  std::vector<uint32_t> transparent;  // the tRNS colour, one sample per channel, if any
+};
+RawSamples decodeByHand(const std::vector<uint8_t>& file) {
+  RawSamples raw;
+  std::vector<uint8_t> data;
+  for (size_t pos = 8; pos + 12 <= file.size();) {
+    const uint32_t len = bigEndian32(&file[pos]);
+    const std::string type(file.begin() + pos + 4, file.begin() + pos + 8);
+    const uint8_t* body = &file[pos + 8];
+    if (type == "IHDR") {
+      raw.width = static_cast<int>(bigEndian32(body));
+      raw.height = static_cast<int>(bigEndian32(body + 4));
+      raw.depth = body[8];
+      raw.channels = std::array<int, 7>{1, 0, 3, 0, 2, 0, 4}[body[9]];
+      EXPECT_EQ(body[12], 0) << "a plain file";
+    } else if (type == "IDAT") {
+      data.insert(data.end(), body, body + len);
+    } else if (type == "tRNS") {
+      for (uint32_t i = 0; i < len; i += 2) raw.transparent.push_back((uint32_t(body[i]) << 8) | body[i + 1]);
+    }
+    pos += 12 + len;
+  }
+  const size_t bytesPerSample = raw.depth / 8, bpp = raw.channels * bytesPerSample;
+  const size_t stride = raw.width * bpp;
+  std::vector<uint8_t> rows((stride + 1) * raw.height);
+  uLongf got = rows.size();
+  EXPECT_EQ(uncompress(rows.data(), &got, data.data(), data.size()), Z_OK);
+  std::vector<uint8_t> prev(stride, 0), line(stride);
+  for (int y = 0; y < raw.height; ++y) {
+    const uint8_t filter = rows[y * (stride + 1)];
+    const uint8_t* in = &rows[y * (stride + 1) + 1];
+    for (size_t i = 0; i < stride; ++i) {
+      const int a = i >= bpp ? line[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
+      int predicted = 0;
+      switch (filter) {
+        case 1: predicted = a; break;
+        case 2: predicted = b; break;
+        case 3: predicted = (a + b) / 2; break;
+        case 4: {
+          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+          predicted = pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+          break;
+        }
+      }
+      line[i] = static_cast<uint8_t>(in[i] + predicted);
+    }
+    for (size_t i = 0; i < stride; i += bytesPerSample)
+      raw.samples.push_back(bytesPerSample == 2 ? (uint32_t(line[i]) << 8) | line[i + 1] : line[i]);
+    prev = line;
+  }
+  return raw;
+}
+
+uint8_t eightBits(uint32_t sample, int depth) {
+  return depth == 16 ? static_cast<uint8_t>((sample * 255 + 32767) / 65535) : static_cast<uint8_t>(sample);
+}
+
+// What a viewer shows for a file that names no gamma: the samples themselves,
+// scaled to 8 bits; a sample that matches the transparent colour is clear.
+uint32_t expectedPixel(const RawSamples& raw, size_t i) {
+  const uint32_t* s = &raw.samples[i * raw.channels];
+  const bool grey = raw.channels <= 2;
+  const uint8_t r = eightBits(s[0], raw.depth), g = eightBits(grey ? s[0] : s[1], raw.depth),
+                b = eightBits(grey ? s[0] : s[2], raw.depth);
+  uint8_t a = raw.channels % 2 == 0 ? eightBits(s[raw.channels - 1], raw.depth) : 255;
+  if (!raw.transparent.empty() && std::equal(raw.transparent.begin(), raw.transparent.end(), s)) a = 0;
+  return a == 0 ? 0 : premultiply(r, g, b, a);
+}
+
+bool closeTo(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8)
+    if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tolerance) return false;
+  return true;
+}
+
+struct SuitePair {
+  const char* plain;
+  const char* interlaced;
+};
+// The plain files say gamma 1.0 and the interlaced copies say nothing; the last
+// pair is grey with a transparent grey (its copy is interlaced too).
+const SuitePair kSuite[] = {
+    {"basn0g16", "ibasn0g16"}, {"basn2c16", "ibasn2c16"}, {"basn4a16", "ibasn4a16"}, {"basn6a16", "ibasn6a16"},
+    {"ftbwn0g16", "iftbwn0g16"}, {"basn2c08", "ibasn2c08"}, {"basn6a08", "ibasn6a08"},
+};
+
+PixelData decoded(const std::vector<uint8_t>& file, const std::string& name) {
+  PixelData out;
+  EXPECT_TRUE(readPngBytes(file.data(), file.size(), name, out)) << name;
+  EXPECT_EQ(out.width, 32) << name;
+  EXPECT_EQ(out.height, 32) << name;
+  return out;
+}
+
+// Interlacing changes only the order rows are stored in: a picture and its
+// interlaced copy, with the same word on their gamma, are the same pixels.
+TEST(PngSuite, AnInterlacedPictureIsThePlainOne) {
+  for (const SuitePair& pair : kSuite) {
+    SCOPED_TRACE(pair.plain);
+    const std::vector<uint8_t> plain = suiteFile(pair.plain), interlaced = suiteFile(pair.interlaced);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(interlaced.empty());
+    for (bool linear : {false, true}) {
+      SCOPED_TRACE(linear ? "gamma 1.0" : "no gamma named");
+      const PixelData a = decoded(withGamma(plain, linear), pair.plain);
+      const PixelData b = decoded(withGamma(interlaced, linear), pair.interlaced);
+      size_t differing = 0;
+      for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+      EXPECT_EQ(differing, 0u);
+    }
+  }
+}
+
+// A file that names no gamma shows its samples as they are, whatever their depth;
+// one that names gamma 1.0 stores linear light, shown lighter, as 8-bit files are.
+TEST(PngSuite, SamplesReadAsEveryViewerShowsThem) {
+  for (const SuitePair& pair : kSuite) {
+    SCOPED_TRACE(pair.plain);
+    const std::vector<uint8_t> file = suiteFile(pair.plain);
+    const RawSamples raw = decodeByHand(file);
+    ASSERT_EQ(raw.samples.size(), static_cast<size_t>(32 * 32 * raw.channels));
+    const PixelData untagged = decoded(withGamma(file, false), pair.plain);
+    size_t wrong = 0, clear = 0;
+    std::string first;
+    for (size_t i = 0; i < untagged.pixels.size(); ++i) {
+      const uint32_t want = expectedPixel(raw, i);
+      clear += want == 0;
+      if (!closeTo(untagged.pixels[i], want, 1) && wrong++ == 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "first at pixel %zu: %08x, expected %08x", i, untagged.pixels[i], want);
+        first = text;
+      }
+    }
+    EXPECT_EQ(wrong, 0u) << first;
+    if (!raw.transparent.empty()) {
+      EXPECT_GT(clear, 0u) << "the transparent grey is clear";
+    }
+
+    // Opaque pictures, to leave alpha out of it: a linear sample v shows as 255 (v / max)^(1 / 2.2).
+    if (raw.channels % 2 == 1 && raw.transparent.empty()) {
+      const PixelData linear = decoded(withGamma(file, true), pair.plain);
+      const double top = raw.depth == 16 ? 65535.0 : 255.0;
+      size_t far = 0;
+      for (size_t i = 0; i < linear.pixels.size(); ++i) {
+        const uint32_t v = raw.samples[i * raw.channels];
+        const int want = static_cast<int>(std::lround(255 * std::pow(v / top, 1 / 2.2)));
+        far += std::abs(static_cast<int>((linear.pixels[i] >> 16) & 0xff) - want) > 3;
+      }
+      EXPECT_EQ(far, 0u) << "pixels far from the gamma-encoded sample";
+    }
+  }
 }
 
 }  // namespace
