@@ -31,12 +31,14 @@ fi
 # Data races between the frame's thread and the workers, decode-ahead, writing and
 # viewer threads: the native tests under ThreadSanitizer (the JVM's are left out:
 # the VM cannot run under it), without the whole-game plays on the virtual clock
-# (the monkey's and the demo's), which repeat threads the others exercise.
+# (the monkey's, the demo's trace, the demo drawn in part and the installed
+# program's demo), which repeat threads the others exercise at many times the cost.
 if [[ $mode == sanitize ]]; then
   cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLACETTE_WERROR=ON -DGLACETTE_TSAN=ON \
     -DGLACETTE_TESTS=ON -DGLACETTE_BENCH=OFF >/dev/null
   cmake --build build/tsan -j"$(nproc)"
   # Without address randomisation: its memory layout must leave room for the sanitizer's shadow.
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 setarch "$(uname -m)" -R \
-    ctest --test-dir build/tsan --output-on-failure -j"$(nproc)" --timeout 300 -E 'Monkey|DemoTrace'
+    ctest --test-dir build/tsan --output-on-failure -j"$(nproc)" --timeout 300 \
+    -E 'Monkey|DemoTrace|EveryFrameOfTheDemoDrawnInPart|installed_program_plays_the_demo'
 fi
