@@ -331,6 +331,9 @@ EMSCRIPTEN_KEEPALIVE void glacette_arrived(const char* path) {
   engine::TextureCache::get().arrived(path);
   page().input = true;
   holdForPictures();
+  // A sleeping page would leave what arrived undecoded until the next touch, and the
+  // screen that needs it would then decode it on its first frame.
+  wake();
 }
 
 EMSCRIPTEN_KEEPALIVE double glacette_time() {
