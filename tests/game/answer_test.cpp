@@ -34,13 +34,6 @@ class Answers : public testing_support::GameTest {
   }
 
  public:
-  template <class T>
-  T* open(int level) {
-    current_level = level;
-    Engine::get().replaceScene(T::scene());
-    advance(1.0 / 60);
-    return layer<T>();
-  }
   static void tapAt(Vec2 p) { tap(p.x, p.y); }
   static void drag(Vec2 from, Vec2 to) {
     down(from.x, from.y);
@@ -53,30 +46,17 @@ class Answers : public testing_support::GameTest {
     Rect b = n->getBoundingBox();
     return step->convertToNodeSpace(n->getParent()->convertToWorldSpace({b.midX(), b.midY()}));
   }
-  static StepAnswer* answerOf(Node* step) {
-    for (Node* n : step->getChildren())
-      if (auto* a = dynamic_cast<StepAnswer*>(n)) return a;
-    return nullptr;
-  }
-  static StepHint* hintOf(Node* step) {
-    for (Node* n : step->getChildren())
-      if (auto* h = dynamic_cast<StepHint*>(n)) return h;
-    return nullptr;
-  }
+  static StepAnswer* answerOf(Node* step) { return childOf<StepAnswer>(step); }
+  static StepHint* hintOf(Node* step) { return childOf<StepHint>(step); }
   int tracedSince(size_t mark, const std::string& fragment) const {
     int n = 0;
     for (size_t i = mark; i < traceLines.size(); ++i) n += traceLines[i].find(fragment) != std::string::npos;
     return n;
   }
-  static int changedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    int n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
-    return n;
-  }
 
   // The mixing bench brought to its eggs, each item given time to arrive.
   PlayArea_3* benchAtEggs() {
-    auto* s = open<PlayArea_3>(2);
+    auto* s = openStep<PlayArea_3>(2);
     advance(1.6);
     tapAt(s->creamBottle->getPosition());
     advance(3.1);
@@ -132,7 +112,7 @@ TEST_F(Answers, EveryWrongTouchIsAnsweredAndChangesNothing) {
   const std::vector<WrongTouch> cases = {
       {"a drag on the cream bottle, which is tapped",
        [](Answers& t) {
-         auto* s = t.open<PlayArea_3>(1);
+         auto* s = t.openStep<PlayArea_3>(1);
          advance(1.6);
          return s;
        },
@@ -140,7 +120,7 @@ TEST_F(Answers, EveryWrongTouchIsAnsweredAndChangesNothing) {
        [](Node* s) { return as<PlayArea_3>(s)->creamBottle; }},
       {"a drag on the jug, which is tapped",
        [](Answers& t) {
-         auto* s = t.open<PlayArea_4>(2);
+         auto* s = t.openStep<PlayArea_4>(2);
          advance(1.6);
          return s;
        },
@@ -148,7 +128,7 @@ TEST_F(Answers, EveryWrongTouchIsAnsweredAndChangesNothing) {
        [](Node* s) { return as<PlayArea_4>(s)->baseContainer; }},
       {"a drag on a topping in its strip, which is tapped",
        [](Answers& t) {
-         auto* s = t.open<PlayArea_7>(3);
+         auto* s = t.openStep<PlayArea_7>(3);
          tapAt(s->chocolateButton->getPosition());
          advance(0.6);
          return s;
@@ -160,19 +140,19 @@ TEST_F(Answers, EveryWrongTouchIsAnsweredAndChangesNothing) {
        },
        [](Node* s) { return as<PlayArea_7>(s)->chocolateThumbs[0]; }},
       {"a tap on the fruit in the juicer, above its button",
-       [](Answers& t) { return t.open<PlayArea_2>(2); },
+       [](Answers& t) { return t.openStep<PlayArea_2>(2); },
        [](Answers&, Node* s) { tapAt(as<PlayArea_2>(s)->juicer->getPosition() + Vec2{0, 120}); },
        [](Node* s) { return as<PlayArea_2>(s)->juicer; }},
       {"a tap on the kitchen behind the mould",
        [](Answers& t) {
-         auto* s = t.open<PlayArea_4>(4);
+         auto* s = t.openStep<PlayArea_4>(4);
          advance(1.6);
          return s;
        },
        [](Answers&, Node*) { tapAt({110, 820}); },
        [](Node*) { return nullptr; }},
       {"a tap on the fridge",
-       [](Answers& t) { return t.open<PlayArea_5>(5); },
+       [](Answers& t) { return t.openStep<PlayArea_5>(5); },
        [](Answers&, Node*) { tapAt({120, 300}); },
        [](Node*) { return nullptr; }},
       {"a tap on an egg, which is carried",
@@ -185,7 +165,7 @@ TEST_F(Answers, EveryWrongTouchIsAnsweredAndChangesNothing) {
        [](Node* s) { return as<PlayArea_3>(s)->eggs[0]; }},
       {"a cut begun below the half fruit, up along its line",
        [](Answers& t) {
-         auto* s = t.open<PlayArea_1>(1);
+         auto* s = t.openStep<PlayArea_1>(1);
          Vec2 top = s->topCutGuide->getPosition();
          drag({top.x - 100, top.y}, {top.x + 100, top.y});
          advance(1.0);
@@ -200,7 +180,7 @@ TEST_F(Answers, EveryWrongTouchIsAnsweredAndChangesNothing) {
        [](Node*) { return nullptr; }, true},
       {"a cut begun on the fruit but too short",
        [](Answers& t) {
-         auto* s = t.open<PlayArea_1>(2);
+         auto* s = t.openStep<PlayArea_1>(2);
          Vec2 top = s->topCutGuide->getPosition();
          drag({top.x - 100, top.y}, {top.x + 100, top.y});
          advance(1.0);
@@ -220,7 +200,7 @@ TEST_F(Answers, EveryWrongTouchIsAnsweredAndChangesNothing) {
        },
        [](Node*) { return nullptr; }, true},
       {"the spoon taken by its head and let go",
-       [](Answers& t) { return t.open<PlayArea_6>(1); },
+       [](Answers& t) { return t.openStep<PlayArea_6>(1); },
        [](Answers&, Node* s) {
          Rect b = as<PlayArea_6>(s)->spoonSprite->getBoundingBox();
          Vec2 head{b.minX() + 0.15f * b.size.width, b.minY() + 0.2f * b.size.height};
@@ -229,7 +209,7 @@ TEST_F(Answers, EveryWrongTouchIsAnsweredAndChangesNothing) {
        [](Node* s) { return as<PlayArea_6>(s)->spoonSprite; }, false,
        [](Node* s) { return std::vector<Node*>{as<PlayArea_6>(s)->spoonScoop}; }},
       {"a tap on a bowl of the strip while the strip is shut",
-       [](Answers& t) { return t.open<PlayArea_6>(2); },
+       [](Answers& t) { return t.openStep<PlayArea_6>(2); },
        [](Answers&, Node*) { tapAt({200, 60}); },
        [](Node*) { return nullptr; }, true},
   };
@@ -282,12 +262,12 @@ TEST_F(Answers, ATouchThatDoesSomethingIsNeverAnsweredAsWrong) {
     std::function<bool(Node*)> done;
   };
   const std::vector<Right> cases = {
-      {"the juicer's button", [](Answers& t) { return t.open<PlayArea_2>(1); },
+      {"the juicer's button", [](Answers& t) { return t.openStep<PlayArea_2>(1); },
        [](Answers&, Node* s) { tapAt(as<PlayArea_2>(s)->pressButton->getPosition()); },
        [](Node* s) { return as<PlayArea_2>(s)->pressButton->getTag() == 1; }},
       {"a drag that ends on the cream bottle",
        [](Answers& t) {
-         auto* s = t.open<PlayArea_3>(1);
+         auto* s = t.openStep<PlayArea_3>(1);
          advance(1.6);
          return s;
        },
@@ -298,7 +278,7 @@ TEST_F(Answers, ATouchThatDoesSomethingIsNeverAnsweredAsWrong) {
          drag(as<PlayArea_3>(s)->eggs[0]->getPosition(), as<PlayArea_3>(s)->openEggs[0]->getPosition());
        },
        [](Node* s) { return as<PlayArea_3>(s)->eggs[0]->getTag() == PlayArea_3::kUsed; }},
-      {"the top cut", [](Answers& t) { return t.open<PlayArea_1>(3); },
+      {"the top cut", [](Answers& t) { return t.openStep<PlayArea_1>(3); },
        [](Answers&, Node* s) {
          Vec2 top = as<PlayArea_1>(s)->topCutGuide->getPosition();
          drag({top.x - 100, top.y}, {top.x + 100, top.y});
@@ -306,7 +286,7 @@ TEST_F(Answers, ATouchThatDoesSomethingIsNeverAnsweredAsWrong) {
        [](Node* s) { return as<PlayArea_1>(s)->toppedFruit->getTag() == PlayArea_1::kReady; }},
       {"the chocolate strip dragged along",
        [](Answers& t) {
-         auto* s = t.open<PlayArea_7>(1);
+         auto* s = t.openStep<PlayArea_7>(1);
          tapAt(s->chocolateButton->getPosition());
          advance(0.6);
          return s;
@@ -316,7 +296,7 @@ TEST_F(Answers, ATouchThatDoesSomethingIsNeverAnsweredAsWrong) {
          drag(at, {at.x - 200, at.y});
        },
        [](Node* s) { return as<PlayArea_7>(s)->chocolateStrip->getContentOffset().x < 0; }},
-      {"the spoon carried through the dessert into the bowl", [](Answers& t) { return t.open<PlayArea_6>(2); },
+      {"the spoon carried through the dessert into the bowl", [](Answers& t) { return t.openStep<PlayArea_6>(2); },
        [](Answers&, Node* s) {
          auto* b = as<PlayArea_6>(s);
          Vec2 grip = b->spoonSprite->getPosition();
@@ -345,7 +325,7 @@ TEST_F(Answers, ATouchThatDoesSomethingIsNeverAnsweredAsWrong) {
 // Two wrong tries in a row show the way at once; a try, then a touch that works,
 // starts the count again.
 TEST_F(Answers, TwoWrongTriesInARowBringTheHintAtOnce) {
-  auto* juicing = open<PlayArea_2>(3);
+  auto* juicing = openStep<PlayArea_2>(3);
   StepHint* hint = hintOf(juicing);
   tapAt({100, 800});
   advance(0.2);
@@ -357,7 +337,7 @@ TEST_F(Answers, TwoWrongTriesInARowBringTheHintAtOnce) {
 
   // The cream bottle is dragged (a try), the banner tapped while its words are said
   // (the voice's to answer: no try, and the row goes on), the bottle dragged again.
-  auto* bench = open<PlayArea_3>(1);
+  auto* bench = openStep<PlayArea_3>(1);
   hint = hintOf(bench);
   advance(1.6);
   drag(bench->creamBottle->getPosition(), {430, 760});
@@ -373,7 +353,7 @@ TEST_F(Answers, TwoWrongTriesInARowBringTheHintAtOnce) {
   EXPECT_EQ(hint->shown().node, bench->creamBottle);
 
   // A wrong try, then the spoon's right use, then one wrong try: no hint yet.
-  auto* bowls = open<PlayArea_6>(2);
+  auto* bowls = openStep<PlayArea_6>(2);
   hint = hintOf(bowls);
   tapAt({300, 300});
   Vec2 grip = bowls->spoonSprite->getPosition();

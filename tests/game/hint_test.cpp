@@ -32,23 +32,7 @@ class Hints : public testing_support::GameTest {
   }
 
  public:
-  template <class T>
-  T* open(int level) {
-    current_level = level;
-    Engine::get().replaceScene(T::scene());
-    advance(1.0 / 60);
-    return layer<T>();
-  }
-  static StepHint* hintOf(Node* step) {
-    for (Node* n : step->getChildren())
-      if (auto* h = dynamic_cast<StepHint*>(n)) return h;
-    return nullptr;
-  }
-  static int changedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    int n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-    return n;
-  }
+  static StepHint* hintOf(Node* step) { return childOf<StepHint>(step); }
 };
 
 struct Case {
@@ -61,27 +45,27 @@ struct Case {
 // draws over the step, and leaves every tag, place, scale, opacity and action as it was.
 TEST_F(Hints, AfterFiveStillSecondsTheNextThingShowsItselfAndNothingOfTheStepChanges) {
   const std::vector<Case> cases = {
-      {"juicer button", [](Hints& t) { return t.open<PlayArea_2>(2); },
+      {"juicer button", [](Hints& t) { return t.openStep<PlayArea_2>(2); },
        [](Node* s) { return HintTarget::tap(static_cast<PlayArea_2*>(s)->pressButton); }},
       {"cream bottle",
        [](Hints& t) {
-         auto* s = t.open<PlayArea_3>(4);
+         auto* s = t.openStep<PlayArea_3>(4);
          advance(1.52);
          return s;
        },
        [](Node* s) { return HintTarget::tap(static_cast<PlayArea_3*>(s)->creamBottle); }},
       {"jug",
        [](Hints& t) {
-         auto* s = t.open<PlayArea_4>(1);
+         auto* s = t.openStep<PlayArea_4>(1);
          advance(1.52);
          return s;
        },
        [](Node* s) { return HintTarget::tap(static_cast<PlayArea_4*>(s)->baseContainer); }},
-      {"spoon", [](Hints& t) { return t.open<PlayArea_6>(3); },
+      {"spoon", [](Hints& t) { return t.openStep<PlayArea_6>(3); },
        [](Node* s) { return HintTarget::drag(static_cast<PlayArea_6*>(s)->spoonSprite, {}); }},
-      {"topping button", [](Hints& t) { return t.open<PlayArea_7>(5); },
+      {"topping button", [](Hints& t) { return t.openStep<PlayArea_7>(5); },
        [](Node* s) { return HintTarget::tap(static_cast<PlayArea_7*>(s)->chocolateButton); }},
-      {"a bite", [](Hints& t) { return t.open<PlayArea_8>(2); },
+      {"a bite", [](Hints& t) { return t.openStep<PlayArea_8>(2); },
        [](Node*) {
          return HintTarget::handTap({384, 560});
        }},
@@ -114,7 +98,7 @@ TEST_F(Hints, AfterFiveStillSecondsTheNextThingShowsItselfAndNothingOfTheStepCha
 }
 
 TEST_F(Hints, ATouchStopsTheHintAndTheWaitStartsAgain) {
-  auto* step = open<PlayArea_2>(1);
+  auto* step = openStep<PlayArea_2>(1);
   StepHint* hint = hintOf(step);
   advance(StepHint::kIdleSeconds + 0.2);
   ASSERT_TRUE(hint->isShowing());
@@ -134,7 +118,7 @@ TEST_F(Hints, ATouchStopsTheHintAndTheWaitStartsAgain) {
 
 TEST_F(Hints, TheHintTakesNoTouchAndItsPulseNeverMakesATargetBusy) {
   // The pulsed jug is tapped in the middle of its pulse: it pours as if there were no hint.
-  auto* mould = open<PlayArea_4>(2);
+  auto* mould = openStep<PlayArea_4>(2);
   advance(1.6 + StepHint::kIdleSeconds + 0.4);
   ASSERT_TRUE(hintOf(mould)->isShowing());
   EXPECT_EQ(mould->baseContainer->getNumberOfRunningActions(), 0);
@@ -144,7 +128,7 @@ TEST_F(Hints, TheHintTakesNoTouchAndItsPulseNeverMakesATargetBusy) {
 
   // A bowl thumbnail pulsing in the open strip is chosen by one tap.
   used_bowl = 1;
-  auto* bowls = open<PlayArea_6>(1);
+  auto* bowls = openStep<PlayArea_6>(1);
   tap(692.493f, 857.433f);  // opens the strip
   ASSERT_TRUE(isStripOpen(bowls->bowlStrip));
   advance(0.5 + StepHint::kIdleSeconds);
@@ -159,7 +143,7 @@ TEST_F(Hints, TheHintTakesNoTouchAndItsPulseNeverMakesATargetBusy) {
 }
 
 TEST_F(Hints, ProgressRestartsTheWaitAndTheHintFollowsTheStep) {
-  auto* step = open<PlayArea_3>(3);
+  auto* step = openStep<PlayArea_3>(3);
   StepHint* hint = hintOf(step);
   advance(1.6 + StepHint::kIdleSeconds + 0.2);
   ASSERT_EQ(hint->shown().node, step->creamBottle);

@@ -70,6 +70,30 @@ class GameTest : public EngineTest {
     if (!scene || scene->getChildren().empty()) return nullptr;
     return dynamic_cast<T*>(scene->getChildren().front());
   }
+ public:
+  // Opens a step of the given flavour straight away and lets it take its first frame.
+  template <class T>
+  T* openStep(int level) {
+    current_level = level;
+    engine::Engine::get().replaceScene(T::scene());
+    advance(1.0 / 60);
+    return layer<T>();
+  }
+  // The first child of a node that is of class T (a step's hint, its answer).
+  template <class T>
+  static T* childOf(engine::Node* parent) {
+    for (engine::Node* n : parent->getChildren())
+      if (auto* c = dynamic_cast<T*>(n)) return c;
+    return nullptr;
+  }
+  // How many pixels two frames of the same size differ in.
+  static int changedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
+
+ protected:
   // The running scene as it would be shown now, top row first.
   static std::vector<uint32_t> drawnFrame() {
     engine::Size win = engine::Engine::get().getWinSize();
