@@ -384,6 +384,206 @@ bool readWithLibpng(const uint8_t* bytes, size_t size, const std::string& name, 
   return true;
 }
 
+// --- reading a piece at a time ---------------------------------------------------------
+
+constexpr uint32_t kRowsPerStep = 32;
+
+// Straight BGRA rows into premultiplied ARGB, in place; false if any pixel is not opaque.
+bool premultiplyRows(uint32_t* p, size_t count) {
+  bool opaque = true;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t a = p[i] >> 24;
+    if (a == 255) continue;
+    opaque = false;
+    p[i] = a == 0 ? 0
+                  : premultiply(static_cast<uint8_t>(p[i] >> 16), static_cast<uint8_t>(p[i] >> 8),
+                                static_cast<uint8_t>(p[i]), static_cast<uint8_t>(a));
+  }
+  return opaque;
+}
+
+// The header, and whether libpng's rows as set up here are what its simplified reader
+// gives: 8 bits, not interlaced, and no colour space named (so no gamma to apply).
+bool openRows(png_structp png, png_infop info, FullRead* r, bool* plain) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, r, fullReadBytes);
+  png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+  png_read_info(png, info);
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colour = 0, interlace = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+  r->width = width, r->height = height;
+  if (!sizeAllowed(width, height)) {
+    r->tooLarge = true;
+    return false;
+  }
+  *plain = depth <= 8 && interlace == PNG_INTERLACE_NONE &&
+           !png_get_valid(png, info, PNG_INFO_gAMA | PNG_INFO_sRGB | PNG_INFO_iCCP | PNG_INFO_cHRM);
+  if (!*plain) return true;
+  png_set_expand(png);
+  png_set_gray_to_rgb(png);
+  if (!(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+  png_set_bgr(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected row layout");
+  return true;
+}
+
+bool readRows(png_structp png, uint8_t** rows, uint32_t count, bool last) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_rows(png, rows, nullptr, count);
+  if (last) png_read_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+struct PngReader::State {
+  enum Stage { Open, Banded, Rows, Done };
+  std::string path;
+  Stage stage = Open;
+  std::vector<uint8_t> bytes;
+  uint32_t width = 0, height = 0, row = 0;
+  std::vector<uint32_t> pixels;
+  bool ok = false, opaque = true;
+  // Our banded files: the bands inflated in order, a row at a time.
+  std::vector<Band> bands;
+  size_t band = 0;
+  z_stream z{};
+  bool inflating = false;
+  std::vector<uint8_t> line, above;
+  // Any other file libpng reads a row at a time.
+  FullRead r;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+
+  ~State() {
+    if (inflating) inflateEnd(&z);
+    if (png) png_destroy_read_struct(&png, &info, nullptr);
+  }
+
+  void finish(bool good) {
+    if (inflating) inflateEnd(&z), inflating = false;
+    if (png) png_destroy_read_struct(&png, &info, nullptr);
+    ok = good;
+    if (!good) pixels.clear();
+    bytes.clear();
+    bytes.shrink_to_fit();
+    stage = Done;
+  }
+  // The whole file in one go, as readPng reads it.
+  void whole() {
+    PixelData d;
+    const bool good = readPngBytes(bytes.data(), bytes.size(), path, d);
+    width = static_cast<uint32_t>(d.width), height = static_cast<uint32_t>(d.height);
+    pixels = std::move(d.pixels);
+    opaque = good && std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
+    finish(good);
+  }
+
+  void open() {
+    if (!readFile(path, bytes)) return finish(false);
+    if (parseBanded(bytes.data(), bytes.size(), width, height, bands)) {
+      const size_t stride = static_cast<size_t>(width) * 4 + 1;
+      line.assign(stride, 0);
+      above.assign(stride, 0);
+      pixels.assign(static_cast<size_t>(width) * height, 0);
+      stage = Banded;
+      return;
+    }
+    if (isSixteenBit(bytes.data(), bytes.size())) return whole();
+    r = FullRead{};
+    r.bytes = bytes.data(), r.size = bytes.size();
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, fullReadError, fullReadWarning);
+    info = png ? png_create_info_struct(png) : nullptr;
+    bool plain = false;
+    if (!png || !info || !openRows(png, info, &r, &plain) || !plain) {
+      // libpng's simplified reader says what is wrong with it in the same words as ever,
+      // and reads any file these rows are not right for.
+      png_destroy_read_struct(&png, &info, nullptr);
+      return whole();
+    }
+    width = r.width, height = r.height;
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    stage = Rows;
+  }
+
+  void rows() {
+    const uint32_t count = std::min(kRowsPerStep, height - row);
+    uint8_t* at[kRowsPerStep];
+    for (uint32_t i = 0; i < count; ++i) at[i] = reinterpret_cast<uint8_t*>(pixels.data() + size_t(row + i) * width);
+    if (!readRows(png, at, count, row + count == height)) {
+      log("cannot read the picture %s: %s", path.c_str(), r.message);
+      return finish(false);
+    }
+    opaque = premultiplyRows(pixels.data() + size_t(row) * width, size_t(count) * width) && opaque;
+    row += count;
+    if (row == height) finish(true);
+  }
+
+  // A band of our own file that turns out not to inflate is read again by libpng, whole.
+  void bandedRows() {
+    const size_t stride = line.size();
+    for (uint32_t n = 0; n < kRowsPerStep && row < height; ++n, ++row) {
+      Band& b = bands[band];
+      if (!inflating) {
+        z = z_stream{};
+        if (inflateInit2(&z, -15) != Z_OK) return whole();
+        inflating = true;
+        z.next_in = const_cast<Bytef*>(b.data);
+        z.avail_in = static_cast<uInt>(b.size);
+      }
+      z.next_out = line.data();
+      z.avail_out = static_cast<uInt>(stride);
+      const int rc = inflate(&z, Z_SYNC_FLUSH);
+      if ((rc != Z_OK && rc != Z_STREAM_END) || z.avail_out != 0 || !unfilterRow(line[0], line.data() + 1, above.data() + 1, stride - 1))
+        return whole();
+      uint32_t* px = pixels.data() + size_t(row) * width;
+      const uint8_t* s = line.data() + 1;
+      for (uint32_t x = 0; x < width; ++x, s += 4) {
+        const uint8_t a = s[3];
+        if (a != 255) opaque = false;
+        px[x] = a == 255 ? (0xff000000u | (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | s[2]) : premultiply(s[0], s[1], s[2], a);
+      }
+      line.swap(above);
+      if (row + 1 == b.firstRow + b.rows) {
+        inflateEnd(&z);
+        inflating = false;
+        ++band;
+      }
+    }
+    if (row == height) finish(true);
+  }
+};
+
+PngReader::PngReader(std::string path) : s_(std::make_unique<State>()) { s_->path = std::move(path); }
+PngReader::~PngReader() = default;
+
+bool PngReader::step() {
+  switch (s_->stage) {
+    case State::Open: s_->open(); break;
+    case State::Banded: s_->bandedRows(); break;
+    case State::Rows: s_->rows(); break;
+    case State::Done: break;
+  }
+  return s_->stage != State::Done;
+}
+
+bool PngReader::ok() const { return s_->stage == State::Done && s_->ok; }
+bool PngReader::opaque() const { return ok() && s_->opaque && !s_->pixels.empty(); }
+
+PixelData PngReader::take() {
+  PixelData d;
+  if (!ok()) return d;
+  d.width = static_cast<int>(s_->width);
+  d.height = static_cast<int>(s_->height);
+  d.pixels = std::move(s_->pixels);
+  return d;
+}
+
+namespace {
+
 // --- writing ---------------------------------------------------------------------------
 
 // Deflate with the fixed codes, written by hand for what the game's pictures are

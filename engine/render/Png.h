@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,27 @@ bool readPngBytes(const uint8_t* data, size_t size, const std::string& name, Pix
 // Our banded layout alone (no libpng, no log line): false for any other file or any
 // file in doubt. For the fuzzer.
 bool readBandedPng(const uint8_t* data, size_t size, PixelData& out);
+// A picture read a few rows at a time, for a thread that must answer between two
+// pieces of the work (the page's only one); the same pixels and log lines as readPng.
+class PngReader {
+ public:
+  explicit PngReader(std::string path);
+  ~PngReader();
+  PngReader(const PngReader&) = delete;
+  PngReader& operator=(const PngReader&) = delete;
+  // One piece (the file read, a band of rows, or the whole of a file of a kind read
+  // in one go); true while more remains.
+  bool step();
+  bool ok() const;
+  // Whether every pixel is opaque, known once the last step is done.
+  bool opaque() const;
+  PixelData take();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
 // Writes the whole file or nothing: an existing file is replaced atomically, and a
 // failed write leaves it as it was. False on failure, with one log line, or, when
 // `whyNot` is given, the reason there instead.

@@ -12,7 +12,9 @@
 namespace engine {
 
 // One picture decoded ahead. Whoever moves it from Queued to Decoding (a
-// background thread, or the frame's thread that needs it first) decodes it.
+// background thread, or the frame's thread that needs it first) decodes it. Where
+// there are no background threads, the decoding goes a few rows per slice of the
+// frame's thread, and a frame that needs the picture before then finishes it.
 struct TextureCache::Job {
   enum State { Queued, Decoding, Done };
   std::mutex m;
@@ -21,18 +23,25 @@ struct TextureCache::Job {
   bool ok = false;
   bool opaque = false;
   PixelData data;
+  std::unique_ptr<PngReader> reader;  // the claimer's alone
 
-  bool claim() {
-    std::lock_guard<std::mutex> lock(m);
-    if (state != Queued) return false;
-    state = Decoding;
+  bool claim(const std::string& path) {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      if (state != Queued) return false;
+      state = Decoding;
+    }
+    reader = std::make_unique<PngReader>(path);
     return true;
   }
-  void decode(const std::string& path) {
-    PixelData d;
-    bool good = readPng(path, d);
-    bool allOpaque = good && !d.pixels.empty() &&
-                     std::all_of(d.pixels.begin(), d.pixels.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
+  // One piece of the decoding; false once it is done.
+  bool step() {
+    if (!reader) return false;
+    if (reader->step()) return true;
+    const bool good = reader->ok();
+    const bool allOpaque = reader->opaque();
+    PixelData d = reader->take();
+    reader.reset();
     {
       std::lock_guard<std::mutex> lock(m);
       data = std::move(d);
@@ -41,6 +50,7 @@ struct TextureCache::Job {
       state = Done;
     }
     done.notify_all();
+    return false;
   }
   void wait() {
     std::unique_lock<std::mutex> lock(m);
@@ -65,8 +75,10 @@ Texture* TextureCache::store(const std::string& full, int w, int h, std::vector<
 Texture* TextureCache::adopt(const std::string& full, std::shared_ptr<Job> job) {
   jobs_.erase(full);
   const double start = frametimes::nowMs();
-  if (job->claim()) {
-    job->decode(full);
+  if (job->claim(full) || (backgroundThreads() == 0 && job->reader)) {
+    // Begun in slices of this very thread, or not begun: what is left is done now.
+    while (job->step()) {
+    }
     frametimes::note("decode", frametimes::nowMs() - start);
   } else {
     job->wait();
@@ -113,8 +125,10 @@ void TextureCache::preload(const std::vector<std::string>& namesOrPaths) {
     auto job = std::make_shared<Job>();
     jobs_[full] = job;
     // The task holds its own reference: the job outlives a cache that forgot it.
-    runInBackground([job, full] {
-      if (job->claim()) job->decode(full);
+    runInBackgroundInSteps([job, full, begun = false]() mutable {
+      if (!begun && !job->claim(full)) return false;
+      begun = true;
+      return job->step();
     });
   }
 }
@@ -124,22 +138,47 @@ void TextureCache::arrived(const std::string& fullPath) {
     preload({fullPath});
     return;
   }
-  if (!placeholders_.erase(fullPath)) return;
+  if (!placeholders_.count(fullPath)) return;
   auto it = textures_.find(fullPath);
-  if (it == textures_.end()) return;
-  Texture* t = it->second;
-  PixelData data;
-  const double start = frametimes::nowMs();
-  const bool ok = readPng(fullPath, data);
-  frametimes::note("decode", frametimes::nowMs() - start);
-  // A file that is not what the host said it would be stays transparent.
-  if (!ok || data.width != t->width() || data.height != t->height()) {
-    log("%s arrived as %dx%d, not the %dx%d expected: left empty", fullPath.c_str(), data.width, data.height, t->width(),
-        t->height());
+  if (it == textures_.end()) {
+    placeholders_.erase(fullPath);
     return;
   }
-  std::copy(data.pixels.begin(), data.pixels.end(), t->pixels());
-  t->pixelsChanged();
+  Texture* t = it->second;
+  t->retain();
+  auto reader = std::make_shared<PngReader>(fullPath);
+  // The screen keeps waiting until the pixels are in.
+  auto fill = [this, t, reader, fullPath] {
+    auto found = textures_.find(fullPath);
+    const bool stillOurs = found != textures_.end() && found->second == t;
+    if (stillOurs) placeholders_.erase(fullPath);
+    PixelData data = reader->take();
+    // A file that is not what the host said it would be stays transparent.
+    if (!reader->ok() || data.width != t->width() || data.height != t->height()) {
+      log("%s arrived as %dx%d, not the %dx%d expected: left empty", fullPath.c_str(), data.width, data.height, t->width(),
+          t->height());
+    } else {
+      std::copy(data.pixels.begin(), data.pixels.end(), t->pixels());
+      t->pixelsChanged();
+    }
+    t->release();
+  };
+  if (backgroundThreads() > 0) {
+    const double start = frametimes::nowMs();
+    while (reader->step()) {
+    }
+    frametimes::note("decode", frametimes::nowMs() - start);
+    fill();
+    return;
+  }
+  // One thread: a few rows a slice, ahead of the pictures only decoded in advance.
+  runInBackgroundInSteps(
+      [reader, fill] {
+        if (reader->step()) return true;
+        fill();
+        return false;
+      },
+      true);
 }
 
 bool TextureCache::waitingForPictures() const {

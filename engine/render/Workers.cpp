@@ -157,23 +157,32 @@ class Background {
     return static_cast<int>(threads_.size());
   }
 
-  void push(std::function<void()> task) {
+  void push(std::function<bool()> step, bool first = false) {
     {
       std::lock_guard<std::mutex> lock(m_);
-      queue_.push_back(std::move(task));
+      if (first)
+        queue_.push_front(std::move(step));
+      else
+        queue_.push_back(std::move(step));
     }
     wake_.notify_one();
   }
+  // One step of the first task; a task with more to do stays first in the queue,
+  // so tasks still finish in the order they were given.
   bool runOne() {
-    std::function<void()> task;
+    std::function<bool()> step;
     {
       std::lock_guard<std::mutex> lock(m_);
       if (queue_.empty()) return false;
-      task = std::move(queue_.front());
+      step = std::move(queue_.front());
       queue_.pop_front();
       ++running_;
     }
-    task();
+    const bool more = step();
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      if (more) queue_.push_front(std::move(step));
+    }
     finished();
     return true;
   }
@@ -205,18 +214,20 @@ class Background {
     for (;;) {
       wake_.wait(lock, [this] { return quit_ || !queue_.empty(); });
       if (quit_ && queue_.empty()) return;
-      std::function<void()> task = std::move(queue_.front());
+      std::function<bool()> step = std::move(queue_.front());
       queue_.pop_front();
       ++running_;
       lock.unlock();
-      task();
+      // A thread of its own has no frame to make way for: the steps run back to back.
+      while (step()) {
+      }
       lock.lock();
       if (--running_ == 0 && queue_.empty()) idle_.notify_all();
     }
   }
 
   std::vector<std::thread> threads_;
-  std::deque<std::function<void()>> queue_;
+  std::deque<std::function<bool()>> queue_;
   std::mutex m_;
   std::condition_variable wake_, idle_;
   int running_ = 0;
@@ -231,7 +242,15 @@ Background& background() {
 }  // namespace
 
 void runInBackground(std::function<void()> task) {
-  if (task) background().push(std::move(task));
+  if (task)
+    background().push([task = std::move(task)] {
+      task();
+      return false;
+    });
+}
+
+void runInBackgroundInSteps(std::function<bool()> step, bool first) {
+  if (step) background().push(std::move(step), first);
 }
 
 int backgroundThreads() {

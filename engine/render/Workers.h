@@ -15,6 +15,11 @@ int workerCount();
 // Work that runs beside the frames (decoding pictures ahead, writing files), on
 // threads that yield to the frame's thread. Tasks start in the order given.
 void runInBackground(std::function<void()> task);
+// The same for work that splits into steps in order (a picture, a few rows at a
+// time): `step` is called until it answers false. Where tasks run in slices of the
+// frame's thread, a slice may end between two steps, so no one piece holds a frame up.
+// `first` puts it before every task waiting (one a screen waits for).
+void runInBackgroundInSteps(std::function<bool()> step, bool first = false);
 // How many threads run background tasks; 0 where there are none (a web page):
 // the tasks then wait for runBackgroundSlice, and callers that need a result
 // at once do the work themselves.

@@ -24,6 +24,11 @@ mergeInto(LibraryManager.library, {
     if (t) t.push([UTF8ToString(screen), update, draw]);
   },
 
+  glacette_slow: function(what, screen, ms) {
+    var t = Module['slowPieces'];
+    if (t && t.length < 200) t.push([performance.now() - ms, UTF8ToString(what), UTF8ToString(screen), ms]);
+  },
+
   glacette_shot: function(name) {
     if (Module['onShot']) Module['onShot'](UTF8ToString(name));
   },

@@ -35,6 +35,8 @@ extern "C" {
 // `rects`: `count` rectangles of the frame to put into the canvas, x, y, w, h each.
 void glacette_present(const uint8_t* rgba, int width, int height, const int* rects, int count);
 void glacette_frame_time(const char* screen, double update, double draw);
+// A piece of the page's work that ran past a long task's 50 ms: what it was, on which screen.
+void glacette_slow(const char* what, const char* screen, double ms);
 void glacette_shot(const char* name);
 // page/glacette-page.js fetches the assets while the game runs: whether a file is
 // still on its way (and a picture's size), and whether the game is holding for one.
@@ -142,6 +144,17 @@ void frame(double dt) {
 
 EM_BOOL animationFrame(double now, void*);
 
+// Names a piece of work that held the page up, for the benchmark to say where long tasks come from.
+struct SlowWatch {
+  const char* what;
+  double start = emscripten_get_now();
+  explicit SlowWatch(const char* w) : what(w) {}
+  ~SlowWatch() {
+    const double ms = emscripten_get_now() - start;
+    if (ms > 50) glacette_slow(what, engine::Engine::screenName(engine::Engine::get().getRunningScene()).c_str(), ms);
+  }
+};
+
 void wake(void* = nullptr) {
   Page& p = page();
   if (!p.sleeping) return;
@@ -161,6 +174,7 @@ void sleepFor(double seconds) {
 }
 
 EM_BOOL animationFrame(double now, void*) {
+  SlowWatch watch("frame");
   Page& p = page();
   engine::Engine& e = engine::Engine::get();
   if (p.manual) return EM_TRUE;
@@ -200,7 +214,10 @@ std::vector<std::pair<int, engine::Vec2>> one(int id, float x, float y) {
 // Start-up in slices, each a task of its own, so the page answers all along:
 // the sound device, each of the title's pictures, the launch, the first frame.
 void startUp(void*) {
+  static const char* const kSteps[] = {"start-up: sound and host", "start-up: title pictures", "start-up: launch",
+                                       "start-up: first frame"};
   Page& p = page();
+  SlowWatch watch(kSteps[std::min(p.startStep, 3)]);
   engine::Engine& e = engine::Engine::get();
   switch (p.startStep) {
     case 0:
@@ -209,8 +226,8 @@ void startUp(void*) {
       AppShell::preloadFirstScreen();
       break;
     case 1:
-      // One picture a slice.
-      if (engine::runBackgroundSlice(0)) {
+      // A few rows of the title's pictures a slice.
+      if (engine::runBackgroundSlice(kSpareMs)) {
         emscripten_set_timeout(startUp, 0, nullptr);
         return;
       }
@@ -238,6 +255,7 @@ extern "C" {
 
 // phase: 0 began, 1 moved, 2 ended, 3 cancelled. x, y: design units from the top left.
 EMSCRIPTEN_KEEPALIVE void glacette_touch(int phase, int id, float x, float y) {
+  SlowWatch watch("touch");
   engine::Engine& e = engine::Engine::get();
   page().input = true;
   wake();
@@ -328,6 +346,7 @@ EMSCRIPTEN_KEEPALIVE const char* glacette_screen() {
 
 // The page: a file it fetched is in the file system now.
 EMSCRIPTEN_KEEPALIVE void glacette_arrived(const char* path) {
+  SlowWatch watch("a file arrived");
   engine::TextureCache::get().arrived(path);
   page().input = true;
   holdForPictures();

@@ -348,3 +348,73 @@ TEST(PngSuite, SamplesReadAsEveryViewerShowsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every step's answer, to the end.
+PixelData readInSteps(const std::string& path, bool& ok, bool& opaque) {
+  PngReader reader(path);
+  int steps = 0;
+  while (reader.step()) ++steps;
+  ok = reader.ok();
+  opaque = reader.opaque();
+  EXPECT_FALSE(reader.step()) << "a reader that is done stays done";
+  return reader.take();
+}
+
+}  // namespace
+
+// The page decodes pictures a few rows at a time between frames: every picture of
+// the game, every file of the suite (interlaced, 16-bit, with gamma, palettes), our
+// own banded files and broken ones come out as readPng reads them, whole.
+TEST_F(Png, APictureReadAFewRowsAtATimeIsThePictureReadWhole) {
+  std::vector<std::string> paths;
+  for (const auto* dir : {GLACETTE_ASSET_DIR, GLACETTE_PNGSUITE_DIR})
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+      if (entry.path().extension() == ".png") paths.push_back(entry.path().string());
+  ASSERT_GT(paths.size(), 300u);
+
+  // Ours, in bands, with every kind of alpha; then one whose second band does not
+  // inflate (its checksums right), and a file cut short.
+  std::vector<uint32_t> noise(120 * 333);
+  uint32_t seed = 7;
+  for (uint32_t& p : noise) {
+    seed = seed * 1103515245u + 12345u;
+    const uint32_t a = (seed >> 24) % 3 == 0 ? 255 : (seed >> 16) & 0xff;
+    const uint32_t c = a * ((seed >> 8) & 0xff) / 255;
+    p = (a << 24) | (c << 16) | ((c / 2) << 8) | (c / 3);
+  }
+  const std::string ours = (dir / "data" / "ours.png").string();
+  ASSERT_TRUE(writePng(ours, 120, 333, noise.data()));
+  paths.push_back(ours);
+  std::ifstream in(ours, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // The last IDAT: garble its middle and mend its CRC, so only inflating it finds out.
+  const size_t last = bytes.rfind("IDAT");
+  const uint32_t len = bigEndian32(reinterpret_cast<const uint8_t*>(bytes.data()) + last - 4);
+  for (size_t i = last + 4 + len / 2; i < last + 4 + len / 2 + 16; ++i) bytes[i] = static_cast<char>(0xff);
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + last), len + 4));
+  std::string crcBytes;
+  putBe32(crcBytes, crc);
+  bytes.replace(last + 4 + len, 4, crcBytes);
+  paths.push_back(save("garbled.png", bytes));
+  paths.push_back(save("cut.png", bytes.substr(0, bytes.size() / 2)));
+  paths.push_back((dir / "data" / "missing.png").string());
+
+  size_t read = 0;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    PixelData whole;
+    const bool wholeOk = readPng(path, whole);
+    bool ok = false, opaque = false;
+    const PixelData stepped = readInSteps(path, ok, opaque);
+    ASSERT_EQ(ok, wholeOk);
+    if (!ok) continue;
+    ++read;
+    EXPECT_EQ(stepped.width, whole.width);
+    EXPECT_EQ(stepped.height, whole.height);
+    EXPECT_TRUE(stepped.pixels == whole.pixels);
+    EXPECT_EQ(opaque, std::all_of(whole.pixels.begin(), whole.pixels.end(), [](uint32_t p) { return p >> 24 == 255; }));
+  }
+  EXPECT_EQ(read, paths.size() - 3) << "all but the cut, garbled and missing ones";
+}

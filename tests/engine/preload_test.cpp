@@ -260,9 +260,15 @@ TEST_F(Preload, APictureStillOnItsWayIsHeldAtItsSizeAndFilledInWhenItArrives) {
   EXPECT_TRUE(TextureCache::get().waitingForPictures());
 
   arrive("later.png");
+  // Decoded a few rows a slice, the screen waiting until the last of them is in.
+  EXPECT_TRUE(TextureCache::get().waitingForPictures());
+  EXPECT_EQ(shown->getTexture()->pixel(4, 4), 0u);
+  while (runBackgroundSlice(0)) {
+  }
   EXPECT_EQ(pixelsOf(shown->getTexture()), later);
   EXPECT_TRUE(TextureCache::get().waitingForPictures()) << "wrong.png is still on its way";
   arrive("wrong.png");
+  TextureCache::get().finishPreloads();
   EXPECT_EQ(wrong->getTexture()->pixel(1, 1), 0u) << "a file of another size stays empty";
   EXPECT_FALSE(TextureCache::get().waitingForPictures());
 

@@ -162,7 +162,7 @@ async function realTimeDemo(browser) {
       .observe({ type: 'longtask', buffered: true });
   });
   await slowed(page, false);
-  await page.goto(url + '?seed=7');
+  await page.goto(url + '?seed=7&slow');
   await page.waitForFunction(() => window.Module && Module.firstFrameAt > 0, { timeout: 120000 });
   await page.evaluate(() => Module.glacetteFiles && Module.glacetteFiles.all());
   return page.evaluate(async (text) => {
@@ -199,8 +199,14 @@ async function realTimeDemo(browser) {
     let missed = 0;
     for (let i = 1; i < frames.length; ++i) missed += Math.max(0, Math.round((frames[i] - frames[i - 1]) / FRAME) - 1);
     const long = window.benchLong.filter(([t]) => t >= start);
+    // Each long task named by the piece of the game's work inside it, where one was.
+    const pieces = (M.slowPieces || []).filter(([t]) => t >= start - 1);
+    const named = long.map(([t, d]) => {
+      const p = pieces.find(([s, , , ms]) => s >= t - 1 && s + ms <= t + d + 1);
+      return `${d.toFixed(0)} ms at ${((t - start) / 1000).toFixed(1)} s: ${p ? `${p[1]} on ${p[2] || '-'} (${p[3].toFixed(0)} ms)` : 'not the game\'s own piece'}`;
+    });
     return { seconds: (performance.now() - start) / 1000, frames: frames.length, missed,
-             long: long.length, longest: long.reduce((m, [, d]) => Math.max(m, d), 0) };
+             long: long.length, longest: long.reduce((m, [, d]) => Math.max(m, d), 0), named };
   }, demo).finally(() => ctx.close());
 }
 
@@ -272,6 +278,7 @@ try {
       console.log(`CPU 4x, ${n}: first picture ${v.at.toFixed(0)} ms; the demo in real time (${d.seconds.toFixed(0)} s): ` +
                   `${((100 * d.missed) / (d.frames + d.missed)).toFixed(1)}% of vsyncs missed (${d.missed} of ${d.frames + d.missed}), ` +
                   `${d.long} long tasks (longest ${d.longest.toFixed(0)} ms)`);
+      for (const line of d.named) console.log(`  ${line}`);
     } finally {
       await pinned.close();
     }

@@ -206,6 +206,7 @@
     buildVersion: BUILD.version,
     glacetteFiles: assets,
     frameTimes: query.has('bench') ? [] : null,
+    slowPieces: query.has('bench') || query.has('slow') ? [] : null,
     print: function(text) { console.log(text); },
     printErr: function(text) { console.warn(text); },
     locateFile: function(name) { return /\.wasm$/.test(name) ? BUILD.wasm : name; },
