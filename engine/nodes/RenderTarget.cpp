@@ -109,11 +109,22 @@ std::shared_ptr<const SaveResult> RenderTarget::saveToFile(const std::string& ba
     ++*writing;
     release();
     beginFileWrite(path);
-    runOffFrame(
-        [path, picture] {
-          bool written = writePng(path, picture->width(), picture->height(), picture->pixels());
+    // Where no thread of its own takes it, the picture goes a band of rows at a
+    // time between frames, so its writing never holds a frame up.
+    auto writer = backgroundThreads() == 0
+                      ? std::make_shared<PngWriter>(path, picture->width(), picture->height(), picture->pixels())
+                      : nullptr;
+    runOffFrameInSteps(
+        [path, picture, writer](bool& written) {
+          if (writer) {
+            if (writer->step()) return true;
+            written = writer->ok();
+            if (!written) log("cannot write the picture %s: %s", path.c_str(), writer->whyNot().c_str());
+          } else {
+            written = writePng(path, picture->width(), picture->height(), picture->pixels());
+          }
           endFileWrite(path);
-          return written;
+          return false;
         },
         [bareName, path, result, picture, writing, decodeAhead](bool written) {
           if (written) trace::emit("file", bareName + " written");

@@ -571,6 +571,8 @@ bool PngReader::step() {
 }
 
 bool PngReader::ok() const { return s_->stage == State::Done && s_->ok; }
+int PngReader::width() const { return s_->stage == State::Open || (s_->stage == State::Done && !s_->ok) ? 0 : static_cast<int>(s_->width); }
+int PngReader::height() const { return s_->stage == State::Open || (s_->stage == State::Done && !s_->ok) ? 0 : static_cast<int>(s_->height); }
 bool PngReader::opaque() const { return ok() && s_->opaque && !s_->pixels.empty(); }
 
 PixelData PngReader::take() {
@@ -766,53 +768,51 @@ inline uint32_t byteDifferences(uint32_t a, uint32_t b) {
   return ((a | 0x80808080u) - (b & 0x7f7f7f7fu)) ^ ((a ^ ~b) & 0x80808080u);
 }
 
-bool encode(int width, int height, const uint32_t* pixels, std::vector<uint8_t>& file) {
-  const int bandCount = bandCountFor(height);
-  const size_t stride = static_cast<size_t>(width) * 4 + 1;
-  struct Out {
-    std::vector<uint8_t> bytes;
-    uLong adler = 1;
-    size_t rawSize = 0;
-    bool ok = false;
-  };
-  std::vector<Out> outs(bandCount);
-  std::vector<int> rows(bandCount);
-  for (int b = 0; b < bandCount; ++b) rows[b] = height / bandCount + (b < height % bandCount ? 1 : 0);
-  std::vector<int> first(bandCount, 0);
-  for (int b = 1; b < bandCount; ++b) first[b] = first[b - 1] + rows[b - 1];
-
-  parallelFor(bandCount, [&](int b) {
-    const auto& table = unpremultiplyTable().v;
-    // Kept from picture to picture: fresh megabytes each time cost more in page faults than the filter itself.
-    thread_local std::vector<uint8_t> raw;
-    raw.resize(stride * rows[b]);
-    for (int r = 0; r < rows[b]; ++r) {
-      const uint32_t* src = pixels + static_cast<size_t>(first[b] + r) * width;
-      uint8_t* line = raw.data() + stride * r;
-      line[0] = 1;  // SUB: each pixel as the difference from its left neighbour
-      uint32_t prev = 0;
-      uint8_t* d = line + 1;
-      for (int x = 0; x < width; ++x, d += 4) {
-        const uint32_t c = straightRgba(src[x], table);
-        const uint32_t diff = byteDifferences(c, prev);
-        std::memcpy(d, &diff, 4);
-        prev = c;
-      }
-    }
-    Out& o = outs[b];
-    o.adler = adler32(1L, raw.data(), static_cast<uInt>(raw.size()));
-    o.rawSize = raw.size();
-    FixedDeflate deflater(o.bytes, raw.size());
-    deflater.band(raw.data(), raw.size(), stride, b + 1 == bandCount);
-    deflater.finish();
-    o.ok = true;
-  });
+// One band of rows, filtered and deflated on its own.
+struct EncodedBand {
+  std::vector<uint8_t> bytes;
   uLong adler = 1;
-  for (auto& o : outs) {
-    if (!o.ok) return false;
-    adler = adler32_combine(adler, o.adler, static_cast<z_off_t>(o.rawSize));
-  }
+  size_t rawSize = 0;
+  int rows = 0;
+};
 
+void encodeBand(int width, const uint32_t* pixels, int firstRow, int rows, bool last, EncodedBand& o) {
+  const size_t stride = static_cast<size_t>(width) * 4 + 1;
+  const auto& table = unpremultiplyTable().v;
+  // Kept from picture to picture: fresh megabytes each time cost more in page faults than the filter itself.
+  thread_local std::vector<uint8_t> raw;
+  raw.resize(stride * rows);
+  for (int r = 0; r < rows; ++r) {
+    const uint32_t* src = pixels + static_cast<size_t>(firstRow + r) * width;
+    uint8_t* line = raw.data() + stride * r;
+    line[0] = 1;  // SUB: each pixel as the difference from its left neighbour
+    uint32_t prev = 0;
+    uint8_t* d = line + 1;
+    for (int x = 0; x < width; ++x, d += 4) {
+      const uint32_t c = straightRgba(src[x], table);
+      const uint32_t diff = byteDifferences(c, prev);
+      std::memcpy(d, &diff, 4);
+      prev = c;
+    }
+  }
+  o.rows = rows;
+  o.adler = adler32(1L, raw.data(), static_cast<uInt>(raw.size()));
+  o.rawSize = raw.size();
+  FixedDeflate deflater(o.bytes, raw.size());
+  deflater.band(raw.data(), raw.size(), stride, last);
+  deflater.finish();
+}
+
+// Rows of each of `count` bands, as even as they come.
+std::vector<int> bandRows(int height, int count) {
+  std::vector<int> rows(count);
+  for (int b = 0; b < count; ++b) rows[b] = height / count + (b < height % count ? 1 : 0);
+  return rows;
+}
+
+void assemble(int width, int height, std::vector<EncodedBand>& outs, std::vector<uint8_t>& file) {
+  uLong adler = 1;
+  for (auto& o : outs) adler = adler32_combine(adler, o.adler, static_cast<z_off_t>(o.rawSize));
   file.assign(kSignature, kSignature + 8);
   uint8_t ihdr[13] = {0};
   for (int i = 0; i < 4; ++i) {
@@ -822,18 +822,31 @@ bool encode(int width, int height, const uint32_t* pixels, std::vector<uint8_t>&
   ihdr[8] = 8;  // bits per channel
   ihdr[9] = 6;  // RGBA
   putChunk(file, "IHDR", ihdr, sizeof ihdr);
-  std::vector<uint8_t> bandRows;
-  for (int r : rows) putBe32(bandRows, static_cast<uint32_t>(r));
-  putChunk(file, "glBd", bandRows.data(), bandRows.size());
-  for (int b = 0; b < bandCount; ++b) {
+  std::vector<uint8_t> list;
+  for (const EncodedBand& o : outs) putBe32(list, static_cast<uint32_t>(o.rows));
+  putChunk(file, "glBd", list.data(), list.size());
+  for (size_t b = 0; b < outs.size(); ++b) {
     std::vector<uint8_t>& data = outs[b].bytes;
     if (b == 0) data.insert(data.begin(), {0x78, 0x01});  // zlib header: deflate, 32 KB window, fastest
-    if (b + 1 == bandCount) putBe32(data, static_cast<uint32_t>(adler));
+    if (b + 1 == outs.size()) putBe32(data, static_cast<uint32_t>(adler));
     putChunk(file, "IDAT", data.data(), data.size());
   }
   putChunk(file, "IEND", nullptr, 0);
+}
+
+bool encode(int width, int height, const uint32_t* pixels, std::vector<uint8_t>& file) {
+  const int bandCount = bandCountFor(height);
+  const std::vector<int> rows = bandRows(height, bandCount);
+  std::vector<int> first(bandCount, 0);
+  for (int b = 1; b < bandCount; ++b) first[b] = first[b - 1] + rows[b - 1];
+  std::vector<EncodedBand> outs(bandCount);
+  parallelFor(bandCount, [&](int b) { encodeBand(width, pixels, first[b], rows[b], b + 1 == bandCount, outs[b]); });
+  assemble(width, height, outs, file);
   return true;
 }
+
+// Where the work goes in slices of one thread, a band is a slice's piece: about this many rows.
+constexpr int kRowsPerWrittenBand = 64;
 
 }  // namespace
 
@@ -870,5 +883,56 @@ bool writePng(const std::string& path, int width, int height, const uint32_t* pi
   if (!writeFileWhole(path, bytes.data(), bytes.size(), error)) return fail(error);
   return true;
 }
+
+struct PngWriter::State {
+  std::string path;
+  int width = 0, height = 0;
+  const uint32_t* pixels = nullptr;
+  std::vector<int> rows;
+  std::vector<EncodedBand> outs;
+  int row = 0;
+  bool done = false, ok = false;
+  std::string whyNot;
+};
+
+PngWriter::PngWriter(std::string path, int width, int height, const uint32_t* pixels) : s_(std::make_unique<State>()) {
+  s_->path = std::move(path);
+  s_->width = width, s_->height = height, s_->pixels = pixels;
+  if (width <= 0 || height <= 0 || !pixels) {
+    s_->whyNot = "it is empty";
+    s_->done = true;
+  } else if (!sizeAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) {
+    s_->whyNot = std::to_string(width) + "x" + std::to_string(height) + " is too large";
+    s_->done = true;
+  } else {
+    const int count = std::clamp((height + kRowsPerWrittenBand - 1) / kRowsPerWrittenBand, 1, static_cast<int>(kMaxBands));
+    s_->rows = bandRows(height, count);
+  }
+}
+
+PngWriter::~PngWriter() = default;
+
+bool PngWriter::step() {
+  State& s = *s_;
+  if (s.done) return false;
+  if (s.outs.size() < s.rows.size()) {
+    const size_t b = s.outs.size();
+    s.outs.emplace_back();
+    encodeBand(s.width, s.pixels, s.row, s.rows[b], b + 1 == s.rows.size(), s.outs.back());
+    s.row += s.rows[b];
+    return true;
+  }
+  std::vector<uint8_t> bytes;
+  assemble(s.width, s.height, s.outs, bytes);
+  s.outs.clear();
+  std::string error;
+  s.ok = writeFileWhole(s.path, bytes.data(), bytes.size(), error);
+  if (!s.ok) s.whyNot = error;
+  s.done = true;
+  return false;
+}
+
+bool PngWriter::ok() const { return s_->done && s_->ok; }
+const std::string& PngWriter::whyNot() const { return s_->whyNot; }
 
 }  // namespace engine

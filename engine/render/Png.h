@@ -42,6 +42,9 @@ class PngReader {
   bool ok() const;
   // Whether every pixel is opaque, known once the last step is done.
   bool opaque() const;
+  // The picture's size, known once the first step has read its header (0 before, or for a file that failed).
+  int width() const;
+  int height() const;
   PixelData take();
 
  private:
@@ -53,5 +56,24 @@ class PngReader {
 // failed write leaves it as it was. False on failure, with one log line, or, when
 // `whyNot` is given, the reason there instead.
 bool writePng(const std::string& path, int width, int height, const uint32_t* pixels, std::string* whyNot = nullptr);
+
+// The same file written a band of rows at a time, for one thread that must answer
+// between the pieces; `pixels` must stay as they are until the last step is done.
+class PngWriter {
+ public:
+  PngWriter(std::string path, int width, int height, const uint32_t* pixels);
+  ~PngWriter();
+  PngWriter(const PngWriter&) = delete;
+  PngWriter& operator=(const PngWriter&) = delete;
+  // A band, or, last, the file written whole; true while more remains.
+  bool step();
+  bool ok() const;
+  // Why not, once done and not ok.
+  const std::string& whyNot() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 }  // namespace engine

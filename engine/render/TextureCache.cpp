@@ -75,6 +75,21 @@ Texture* TextureCache::store(const std::string& full, int w, int h, std::vector<
 Texture* TextureCache::adopt(const std::string& full, std::shared_ptr<Job> job) {
   jobs_.erase(full);
   const double start = frametimes::nowMs();
+  if (holdForDecoding_ && backgroundThreads() == 0) {
+    bool done;
+    {
+      std::lock_guard<std::mutex> lock(job->m);
+      done = job->state == Job::Done;
+    }
+    // Its header read now, if it had not been, for the size; the rest comes in slices.
+    if (!done && job->claim(full)) job->step();
+    if (job->reader && job->reader->width() > 0) {
+      placeholders_.insert(full);
+      heldFor_[full] = job;
+      return store(full, job->reader->width(), job->reader->height(),
+                   std::vector<uint32_t>(static_cast<size_t>(job->reader->width()) * job->reader->height(), 0), false);
+    }
+  }
   if (job->claim(full) || (backgroundThreads() == 0 && job->reader)) {
     // Begun in slices of this very thread, or not begun: what is left is done now.
     while (job->step()) {
@@ -126,11 +141,29 @@ void TextureCache::preload(const std::vector<std::string>& namesOrPaths) {
     jobs_[full] = job;
     // The task holds its own reference: the job outlives a cache that forgot it.
     runInBackgroundInSteps([job, full, begun = false]() mutable {
-      if (!begun && !job->claim(full)) return false;
+      // Begun already by a frame that needed its size (one thread only).
+      if (!begun && !job->claim(full) && (backgroundThreads() != 0 || !job->reader)) return false;
       begun = true;
-      return job->step();
+      if (job->step()) return true;
+      if (backgroundThreads() == 0) TextureCache::get().decodedAhead(full, job);
+      return false;
     });
   }
+}
+
+void TextureCache::decodedAhead(const std::string& full, const std::shared_ptr<Job>& job) {
+  auto held = heldFor_.find(full);
+  if (held == heldFor_.end() || held->second != job) return;
+  heldFor_.erase(held);
+  placeholders_.erase(full);
+  auto it = textures_.find(full);
+  if (it == textures_.end() || !job->ok) return;
+  Texture* t = it->second;
+  if (job->data.width != t->width() || job->data.height != t->height()) return;
+  std::copy(job->data.pixels.begin(), job->data.pixels.end(), t->pixels());
+  t->opaque_ = job->opaque && !t->empty();
+  job->data.pixels = {};
+  t->pixelsChanged();
 }
 
 void TextureCache::arrived(const std::string& fullPath) {
@@ -203,6 +236,7 @@ void TextureCache::drop(std::unordered_map<std::string, Texture*>::iterator it) 
   bytes_ -= static_cast<size_t>(t->width()) * t->height() * 4;
   lastUse_.erase(it->first);
   placeholders_.erase(it->first);
+  heldFor_.erase(it->first);
   textures_.erase(it);
   t->release();
 }
@@ -211,6 +245,7 @@ void TextureCache::removeAllTextures() {
   // Decodes still running finish into jobs nobody adopts.
   jobs_.clear();
   placeholders_.clear();
+  heldFor_.clear();
   namedAhead_.clear();
   auto old = std::move(textures_);
   textures_.clear();

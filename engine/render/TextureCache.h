@@ -55,10 +55,16 @@ class TextureCache {
   // A picture that something shows has not arrived yet: the host holds the game
   // until it has, rather than show it blank.
   bool waitingForPictures() const;
+  // With no background threads: a picture asked for while it is still being decoded
+  // ahead is a transparent one of its size too, held for as a picture on its way,
+  // and filled in when its last rows are in, rather than decoded on the spot at once.
+  void setHoldForDecoding(bool on) { holdForDecoding_ = on; }
 
  private:
   struct Job;
   Texture* adopt(const std::string& full, std::shared_ptr<Job> job);
+  // A job decoded ahead has finished: a picture shown while it was decoding is filled in.
+  void decodedAhead(const std::string& full, const std::shared_ptr<Job>& job);
   Texture* store(const std::string& full, int w, int h, std::vector<uint32_t> pixels, bool opaque);
   void drop(std::unordered_map<std::string, Texture*>::iterator it);
 
@@ -68,6 +74,8 @@ class TextureCache {
   std::vector<std::string> undeclared_;
   std::unordered_set<std::string> placeholders_;  // shown before their pixels arrived
   std::unordered_set<std::string> namedAhead_;    // named ahead before their file arrived
+  std::unordered_map<std::string, std::shared_ptr<Job>> heldFor_;  // placeholders a decoding fills
+  bool holdForDecoding_ = false;
   size_t bytes_ = 0;
   size_t budget_ = size_t{160} << 20;
   unsigned long uses_ = 0;

@@ -327,8 +327,20 @@ void setOffFrameWorkInBackground(bool on) {
 }
 
 void runOffFrame(std::function<bool()> work, std::function<void(bool)> done) {
+  runOffFrameInSteps(
+      [work = std::move(work)](bool& answer) {
+        answer = work();
+        return false;
+      },
+      std::move(done));
+}
+
+void runOffFrameInSteps(std::function<bool(bool& answer)> step, std::function<void(bool)> done) {
   if (!offFrameInBackground) {
-    done(work());
+    bool answer = false;
+    while (step(answer)) {
+    }
+    done(answer);
     return;
   }
   auto item = std::make_shared<OffFrame>();
@@ -338,8 +350,9 @@ void runOffFrame(std::function<bool()> work, std::function<void(bool)> done) {
     std::lock_guard<std::mutex> lock(list.m);
     list.items.push_back(item);
   }
-  runInBackground([item, work = std::move(work)] {
-    bool answer = work();
+  runInBackgroundInSteps([item, step = std::move(step)] {
+    bool answer = false;
+    if (step(answer)) return true;
     OffFrameList& l = offFrame();
     {
       std::lock_guard<std::mutex> lock(l.m);
@@ -347,6 +360,7 @@ void runOffFrame(std::function<bool()> work, std::function<void(bool)> done) {
       item->finished = true;
     }
     l.finished.notify_all();
+    return false;
   });
 }
 

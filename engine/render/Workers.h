@@ -37,6 +37,8 @@ void finishBackgroundTasks();
 // background and `done` comes from finishOffFrameWork at the start of a later
 // frame; on a virtual clock both run at once, so a run repeats exactly.
 void runOffFrame(std::function<bool()> work, std::function<void(bool)> done);
+// The same for work in steps: `step` is called until it answers false, having set its answer.
+void runOffFrameInSteps(std::function<bool(bool& answer)> step, std::function<void(bool)> done);
 void setOffFrameWorkInBackground(bool on);
 // Hands the answers of finished work to their `done`, in the order the work was
 // given; with `wait`, after waiting for all of it.

@@ -177,9 +177,14 @@ EM_BOOL animationFrame(double now, void*) {
   SlowWatch watch("frame");
   Page& p = page();
   engine::Engine& e = engine::Engine::get();
-  if (p.manual) return EM_TRUE;
+  if (p.manual) {
+    // The stepped clock is the test's; pictures it holds for go on decoding.
+    if (holdForPictures()) engine::runBackgroundSlice(kSpareMs);
+    return EM_TRUE;
+  }
   if (holdForPictures()) {
     p.lastTime = now;  // the time spent waiting is not played
+    engine::runBackgroundSlice(kSpareMs);  // the pictures it waits for may be decoding
     return EM_TRUE;
   }
   // After a stop the time spent stopped is not a frame.
@@ -223,6 +228,7 @@ void startUp(void*) {
     case 0:
       engine::AudioEngine::useBackend(engine::Backend::Mixer);
       WebHost::install();
+      engine::TextureCache::get().setHoldForDecoding(true);
       AppShell::preloadFirstScreen();
       break;
     case 1:
@@ -237,6 +243,9 @@ void startUp(void*) {
         engine::log("the game refused to start");
         return;
       }
+      // A picture the game writes goes between frames as in a window; tests on the
+      // stepped clock have it written at once, as the headless runner does.
+      if (!p.manual) engine::setOffFrameWorkInBackground(true);
       break;
     default:
       e.setDrawHook(draw);
@@ -308,7 +317,11 @@ EMSCRIPTEN_KEEPALIVE void glacette_wake() {
 EMSCRIPTEN_KEEPALIVE double glacette_advance(double seconds) {
   constexpr double kFrame = engine::ScriptPlayer::kFrame;
   double left = seconds;
-  while (left > 1e-9 && !engine::Engine::get().hasEnded() && !holdForPictures()) {
+  for (;;) {
+    // Pictures decoding in slices are what it holds for: they are finished first, as no time passes.
+    while (holdForPictures() && engine::runBackgroundSlice(kSpareMs)) {
+    }
+    if (left <= 1e-9 || engine::Engine::get().hasEnded() || holdForPictures()) break;
     const double dt = left < kFrame + 1e-9 ? left : kFrame;
     frame(dt);
     left -= dt;
@@ -325,12 +338,15 @@ EMSCRIPTEN_KEEPALIVE int glacette_play_script(const char* text) {
     engine::log("script: %s", parsed.error.c_str());
     return 0;
   }
+  // Its frames are shot as they are drawn, so a picture still decoding is finished at once.
+  engine::TextureCache::get().setHoldForDecoding(false);
   engine::ScriptPlayer::play(parsed.commands, [](const std::string& name) {
     // What the last frame drew, as the headless runner's shots are.
     draw(engine::Engine::get().getRunningScene());
     present();
     glacette_shot(name.c_str());
   });
+  engine::TextureCache::get().setHoldForDecoding(true);
   page().shown = ~0ul;
   present();
   return 1;

@@ -387,6 +387,22 @@ TEST_F(Png, APictureReadAFewRowsAtATimeIsThePictureReadWhole) {
   const std::string ours = (dir / "data" / "ours.png").string();
   ASSERT_TRUE(writePng(ours, 120, 333, noise.data()));
   paths.push_back(ours);
+  // Written a band at a time, it reads as the file written at once.
+  const std::string banded = (dir / "data" / "stepped.png").string();
+  PngWriter writer(banded, 120, 333, noise.data());
+  while (writer.step()) {
+  }
+  ASSERT_TRUE(writer.ok());
+  PixelData once, inSteps;
+  ASSERT_TRUE(readPng(ours, once));
+  ASSERT_TRUE(readPng(banded, inSteps));
+  EXPECT_TRUE(once.pixels == inSteps.pixels);
+  paths.push_back(banded);
+  PngWriter nowhere((dir / "no-such-folder" / "x.png").string(), 120, 333, noise.data());
+  while (nowhere.step()) {
+  }
+  EXPECT_FALSE(nowhere.ok());
+  EXPECT_FALSE(nowhere.whyNot().empty());
   std::ifstream in(ours, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   // The last IDAT: garble its middle and mend its CRC, so only inflating it finds out.

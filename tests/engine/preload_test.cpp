@@ -21,6 +21,7 @@ namespace {
 class Preload : public testing_support::FolderTest {
  protected:
   void TearDown() override {
+    TextureCache::get().setHoldForDecoding(false);
     setBackgroundThreads(-1);
     FolderTest::TearDown();
   }
@@ -71,6 +72,43 @@ TEST_F(Preload, APictureDecodedAheadIsThePictureDecodedOnTheSpotWithAnyNumberOfT
     }
   }
   TextureCache::get().finishPreloads();
+}
+
+// The page's one thread: a picture asked for while it is still decoding ahead is not
+// finished on the spot, holding that frame up; the screen holds for it, as for a file
+// on its way, and it is filled in once its last rows are decoded between frames.
+TEST_F(Preload, OnOneThreadAPictureStillDecodingIsHeldForAndFilledInWhenDone) {
+  writeNoise("tall.png", 61, 337, 3);
+  writeSolid("opaque.png", 16, 300, {10, 20, 30, 255});
+  const std::vector<uint32_t> expected = pixelsOf(TextureCache::get().addImage("tall.png"));
+  TextureCache::get().removeAllTextures();
+  TextureCache::get().clearUndeclared();
+  setBackgroundThreads(0);
+  TextureCache::get().setHoldForDecoding(true);
+  TextureCache::get().preload({"tall.png", "opaque.png", "missing.png"});
+  runBackgroundSlice(0);  // the first step only: tall.png begun
+
+  Sprite* tall = Sprite::create("tall.png");
+  tall->retain();
+  Texture* opaque = TextureCache::get().addImage("opaque.png");  // not begun yet
+  ASSERT_NE(opaque, nullptr);
+  opaque->retain();
+  EXPECT_EQ(tall->getContentSize(), Size(61, 337));
+  EXPECT_EQ(tall->getTexture()->pixel(3, 3), 0u);
+  EXPECT_EQ(opaque->height(), 300);
+  EXPECT_TRUE(TextureCache::get().waitingForPictures());
+  EXPECT_EQ(TextureCache::get().addImage("missing.png"), nullptr);
+
+  int slices = 0;
+  while (runBackgroundSlice(0)) ++slices;
+  EXPECT_GT(slices, 5) << "a few rows a slice";
+  EXPECT_FALSE(TextureCache::get().waitingForPictures());
+  EXPECT_EQ(pixelsOf(tall->getTexture()), expected);
+  EXPECT_TRUE(opaque->isOpaque());
+  EXPECT_EQ(opaque->pixel(5, 250), 0xff0a141eu);
+  EXPECT_TRUE(TextureCache::get().undeclared().empty());
+  tall->release();
+  opaque->release();
 }
 
 TEST_F(Preload, APictureRewrittenWhileDecodingAheadIsReadAfreshOnceItsKeyIsDropped) {
