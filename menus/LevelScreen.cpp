@@ -35,6 +35,7 @@ bool LevelScreen::init() {
   DemoClass::Show_Intertitial_Ad();
 
   screen::listen(this);
+  StepFrame::prepareBannerFont();
 
   background = Sprite::create("Level_BG.png");
   background->setPosition(screen::at(384, 512));

@@ -51,6 +51,8 @@ bool open(const std::string& path) {
   s = State{};
   s.pace = pace;
   s.file = std::fopen(path.c_str(), "w");
+  // A line at a time: a reader of the file while the game runs (the page's benchmark) sees every frame so far.
+  if (s.file) std::setvbuf(s.file, nullptr, _IOLBF, 0);
   if (!s.file) {
     log("cannot write the frame times to %s", path.c_str());
     return false;

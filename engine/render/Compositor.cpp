@@ -134,6 +134,8 @@ void blendInterior(uint32_t* row, int x, int end, int64_t fu, int64_t fv, int64_
   const __m128i tintBy = _mm_setr_epi16(tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255);
   const __m128i fadeBy = _mm_set1_epi16(opacity);
   const __m128i full = _mm_set1_epi16(255);
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  const bool solid = !tinted && opacity == 255;
   for (; x + 2 <= end; x += 2, fu += 2 * du, fv += 2 * dv) {
     const int64_t fu1 = fu + du, fv1 = fv + dv;
     const uint32_t* t0 = src + static_cast<size_t>(fv >> 16) * sw + static_cast<size_t>(fu >> 16);
@@ -152,6 +154,14 @@ void blendInterior(uint32_t* row, int x, int end, int64_t fu, int64_t fv, int64_
     const __m128i left = _mm_add_epi16(tl, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(bl, tl), wy), 7));
     const __m128i right = _mm_add_epi16(tr, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(br, tr), wy), 7));
     __m128i c = _mm_add_epi16(left, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, left), wx), 7));
+    if constexpr (Mode == BlendMode::Normal) {
+      // Opaque texels all round (the inside of most pictures): the sample covers the pixel.
+      if (solid && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_and_si128(top, bottom), alphaMask), alphaMask)) ==
+                       0xffff) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(c, c));
+        continue;
+      }
+    }
     if (tinted) c = mul255(c, tintBy);
     if (opacity < 255) c = mul255(c, fadeBy);
     const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero);

@@ -5,6 +5,9 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +20,7 @@
 #include "WebHost.h"
 #include "app/AppShell.h"
 #include "engine/app/Engine.h"
+#include "engine/app/FrameTimes.h"
 #include "engine/app/RenderView.h"
 #include "engine/app/Script.h"
 #include "engine/app/Transition.h"
@@ -24,6 +28,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/Texture.h"
+#include "engine/app/FrameTimes.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Workers.h"
 #include "engine/system/Files.h"
@@ -105,7 +110,15 @@ void present() {
     rects.insert(rects.end(), {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
     for (int y = r.y0; y < r.y1; ++y) {
       const size_t row = static_cast<size_t>(y) * kWidth;
-      for (int x = r.x0; x < r.x1; ++x) {
+      int x = r.x0;
+#if defined(__wasm_simd128__)
+      // Four pixels a step: the swap of red and blue is one byte shuffle.
+      for (; x + 4 <= r.x1; x += 4) {
+        const v128_t v = wasm_v128_load(src + row + x);
+        wasm_v128_store(dst + row + x, wasm_i8x16_shuffle(v, v, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+      }
+#endif
+      for (; x < r.x1; ++x) {
         const uint32_t v = src[row + x];
         dst[row + x] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
       }
@@ -132,6 +145,7 @@ void frame(double dt) {
   Page& p = page();
   engine::Engine& e = engine::Engine::get();
   const double start = emscripten_get_now();
+  engine::frametimes::beginFrame();
   p.drawMs = 0;
   e.mainLoop(dt);
   const double total = emscripten_get_now() - start;
@@ -391,6 +405,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--manual") p.manual = true;
+    if (a == "--frame-times" && i + 1 < argc) engine::frametimes::open(argv[++i]);
     if (a == "--seed" && i + 1 < argc) engine::seedRandom(static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10)));
   }
   engine::Files::get().setAssetRoot("/assets");

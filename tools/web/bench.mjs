@@ -205,8 +205,15 @@ async function realTimeDemo(browser) {
       const p = pieces.find(([s, , , ms]) => s >= t - 1 && s + ms <= t + d + 1);
       return `${d.toFixed(0)} ms at ${((t - start) / 1000).toFixed(1)} s: ${p ? `${p[1]} on ${p[2] || '-'} (${p[3].toFixed(0)} ms)` : 'not the game\'s own piece'}`;
     });
+    // And the frames that took longest, with the heavy work each did (the game's own account).
+    let heavy = [];
+    try {
+      const rows = new TextDecoder().decode(M.FS.readFile('/frames.csv')).trim().split('\n').slice(1).map((l) => l.split(','));
+      heavy = rows.map((f) => [+f[3] + +f[4] + +f[5], `frame ${f[0]} at ${(+f[1]).toFixed(2)} s on ${f[2]}: update ${f[3]}, draw ${f[4]}, present ${f[5]} ms; ${f[7] || ''}`])
+        .sort((a, b) => b[0] - a[0]).slice(0, 5).map((r) => r[1]);
+    } catch (e) { heavy = [`no frame account: ${e}`]; }
     return { seconds: (performance.now() - start) / 1000, frames: frames.length, missed,
-             long: long.length, longest: long.reduce((m, [, d]) => Math.max(m, d), 0), named };
+             long: long.length, longest: long.reduce((m, [, d]) => Math.max(m, d), 0), named, heavy };
   }, demo).finally(() => ctx.close());
 }
 
@@ -279,6 +286,8 @@ try {
                   `${((100 * d.missed) / (d.frames + d.missed)).toFixed(1)}% of vsyncs missed (${d.missed} of ${d.frames + d.missed}), ` +
                   `${d.long} long tasks (longest ${d.longest.toFixed(0)} ms)`);
       for (const line of d.named) console.log(`  ${line}`);
+      console.log('  the longest frames:');
+      for (const line of d.heavy) console.log(`    ${line}`);
     } finally {
       await pinned.close();
     }

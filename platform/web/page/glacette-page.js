@@ -199,6 +199,8 @@
   // Tests and the benchmark step the clock themselves; a seed makes a run repeatable.
   if (query.has('manual')) args.push('--manual');
   if (/^\d+$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
+  // The benchmark's account of each frame's heavy work, in the page's memory.
+  if (query.has('slow')) args.push('--frame-times', '/frames.csv');
 
   var Module = window.Module = {
     canvas: canvas,
