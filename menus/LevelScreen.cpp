@@ -35,7 +35,6 @@ bool LevelScreen::init() {
   DemoClass::Show_Intertitial_Ad();
 
   screen::listen(this);
-  StepFrame::prepareBannerFont();
 
   background = Sprite::create("Level_BG.png");
   background->setPosition(screen::at(384, 512));

@@ -8,9 +8,6 @@
 #include "app/Sounds.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/render/Font.h"
-#include "engine/render/Workers.h"
-#include "engine/system/Files.h"
 #include "engine/system/Log.h"
 #include "host/DemoClass.h"
 #include "menus/LevelScreen.h"
@@ -195,21 +192,6 @@ void StepFrame::speakWhenSeen(float) {
   speakBanner();
 }
 
-namespace {
-constexpr const char* kBannerFont = "fonts/Marker Felt.ttf";
-constexpr float kBannerFontSize = 40;
-}  // namespace
-
-void StepFrame::prepareBannerFont() {
-  // With threads of its own the game opens it in well under a frame; fonts are not theirs to touch.
-  if (backgroundThreads() != 0) return;
-  runInBackground([] {
-    const std::string path = Files::get().fullPathForFilename(kBannerFont);
-    if (Font* font = path.empty() ? nullptr : Font::open(path, static_cast<int>(kBannerFontSize)))
-      font->render("Aa", 100, TextHAlign::Center);
-  });
-}
-
 void StepFrame::createBanner() {
   const BannerSettings& b = settings_->banner;
   instructionBanner = Sprite::create(flavoured("%s_textbg.png"));
@@ -221,7 +203,7 @@ void StepFrame::createBanner() {
   if (b.invisible) instructionBanner->setOpacity(0);
   addChild(instructionBanner, b.z);
 
-  instructionLabel = Label::create(flavoured(b.text), kBannerFont, kBannerFontSize);
+  instructionLabel = Label::create(flavoured(b.text), "fonts/Marker Felt.ttf", 40);
   instructionLabel->setColor(b.colour);
   Size box = instructionBanner->getContentSize();
   instructionLabel->setDimensions(box.width - 40, box.height - 50);

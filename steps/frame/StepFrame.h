@@ -71,10 +71,6 @@ class StepFrame : public engine::Layer {
   const StepSettings& settings() const { return *settings_; }
   // The frame's own pictures in a step: background, banner, next button and hint.
   static PictureList framePictures(int step);
-  // Opens the banner's font and shapes a word with it between frames, before the
-  // first step needs it, where that work shares the frame's one thread (a page):
-  // its first use there costs several frames.
-  static void prepareBannerFont();
 
   engine::Sprite* backgroundSprite = nullptr;
   std::string flavourName;
