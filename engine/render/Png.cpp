@@ -430,10 +430,11 @@ bool openRows(png_structp png, png_infop info, FullRead* r, bool* plain) {
   return true;
 }
 
-bool readRows(png_structp png, uint8_t** rows, uint32_t count, bool last) {
+// Nothing after the last row is read: what follows the pixels (a damaged end chunk)
+// is no reason to refuse them, as libpng's simplified reader does not.
+bool readRows(png_structp png, uint8_t** rows, uint32_t count) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_rows(png, rows, nullptr, count);
-  if (last) png_read_end(png, nullptr);
   return true;
 }
 
@@ -447,6 +448,7 @@ struct PngReader::State {
   uint32_t width = 0, height = 0, row = 0;
   std::vector<uint32_t> pixels;
   bool ok = false, opaque = true;
+  bool inMemory = false;
   // Our banded files: the bands inflated in order, a row at a time.
   std::vector<Band> bands;
   size_t band = 0;
@@ -483,7 +485,7 @@ struct PngReader::State {
   }
 
   void open() {
-    if (!readFile(path, bytes)) return finish(false);
+    if (!inMemory && !readFile(path, bytes)) return finish(false);
     if (parseBanded(bytes.data(), bytes.size(), width, height, bands)) {
       const size_t stride = static_cast<size_t>(width) * 4 + 1;
       line.assign(stride, 0);
@@ -513,7 +515,7 @@ struct PngReader::State {
     const uint32_t count = std::min(kRowsPerStep, height - row);
     uint8_t* at[kRowsPerStep];
     for (uint32_t i = 0; i < count; ++i) at[i] = reinterpret_cast<uint8_t*>(pixels.data() + size_t(row + i) * width);
-    if (!readRows(png, at, count, row + count == height)) {
+    if (!readRows(png, at, count)) {
       log("cannot read the picture %s: %s", path.c_str(), r.message);
       return finish(false);
     }
@@ -558,6 +560,12 @@ struct PngReader::State {
 };
 
 PngReader::PngReader(std::string path) : s_(std::make_unique<State>()) { s_->path = std::move(path); }
+PngReader::PngReader(std::string name, std::vector<uint8_t> bytes) : s_(std::make_unique<State>()) {
+  s_->path = std::move(name);
+  s_->bytes = std::move(bytes);
+  s_->inMemory = true;
+}
+
 PngReader::~PngReader() = default;
 
 bool PngReader::step() {

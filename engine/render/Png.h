@@ -33,6 +33,8 @@ bool readBandedPng(const uint8_t* data, size_t size, PixelData& out);
 class PngReader {
  public:
   explicit PngReader(std::string path);
+  // The same from bytes in memory; `name` names them in log lines.
+  PngReader(std::string name, std::vector<uint8_t> bytes);
   ~PngReader();
   PngReader(const PngReader&) = delete;
   PngReader& operator=(const PngReader&) = delete;

@@ -40,8 +40,14 @@ int bandedPng(const uint8_t* data, size_t size) {
 
 int png(const uint8_t* data, size_t size) {
   engine::PixelData out;
-  if (engine::readPngBytes(data, size, "fuzzed.png", out) && out.pixels.size() != size_t(out.width) * out.height)
-    __builtin_trap();
+  const bool whole = engine::readPngBytes(data, size, "fuzzed.png", out);
+  if (whole && out.pixels.size() != size_t(out.width) * out.height) __builtin_trap();
+  // Read a few rows at a time, the same bytes give the same answer and the same pixels.
+  engine::PngReader reader("fuzzed.png", std::vector<uint8_t>(data, data + size));
+  while (reader.step()) {
+  }
+  if (reader.ok() != whole) __builtin_trap();
+  if (whole && reader.take().pixels != out.pixels) __builtin_trap();
   return 0;
 }
 
