@@ -4,6 +4,7 @@
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioEngine.h"
 #include "menus/MainScreen.h"
+#include "steps/frame/StepFrame.h"
 
 using engine::Engine;
 
@@ -12,6 +13,8 @@ void AppShell::initSurfaceAttributes() {
 }
 
 void AppShell::preloadFirstScreen() { MainScreen::pictures().preload(); }
+
+void AppShell::prepareFonts() { StepFrame::prepareBannerFont(); }
 
 bool AppShell::applicationDidFinishLaunching() {
   Engine& engine = Engine::get();

@@ -13,4 +13,8 @@ class AppShell : public engine::Application {
   // Starts decoding the first screen's pictures; a platform calls it as early as
   // it can, so they are ready when the game launches.
   static void preloadFirstScreen();
+  // Opens the steps' banner font and shapes a word with it. Its first shaping is one
+  // long piece of work where frames share their thread with it (a page), which a
+  // platform like that does while it starts, before the first picture.
+  static void prepareFonts();
 };

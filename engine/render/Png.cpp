@@ -858,6 +858,17 @@ constexpr int kRowsPerWrittenBand = 64;
 
 }  // namespace
 
+bool pngSize(const std::string& path, int& width, int& height) {
+  uint8_t head[24];
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  const uint32_t w = be32(head + 16), h = be32(head + 20);
+  if (!sizeAllowed(w, h)) return false;
+  width = static_cast<int>(w), height = static_cast<int>(h);
+  return true;
+}
+
 bool readPng(const std::string& path, PixelData& out) {
   std::vector<uint8_t> bytes;
   if (!readFile(path, bytes)) return false;

@@ -28,6 +28,10 @@ bool readPngBytes(const uint8_t* data, size_t size, const std::string& name, Pix
 // Our banded layout alone (no libpng, no log line): false for any other file or any
 // file in doubt. For the fuzzer.
 bool readBandedPng(const uint8_t* data, size_t size, PixelData& out);
+// The size a PNG file's header gives, from its first bytes alone; false for anything
+// that is not a PNG of a size we would read.
+bool pngSize(const std::string& path, int& width, int& height);
+
 // A picture read a few rows at a time, for a thread that must answer between two
 // pieces of the work (the page's only one); the same pixels and log lines as readPng.
 class PngReader {

@@ -81,13 +81,17 @@ Texture* TextureCache::adopt(const std::string& full, std::shared_ptr<Job> job) 
       std::lock_guard<std::mutex> lock(job->m);
       done = job->state == Job::Done;
     }
-    // Its header read now, if it had not been, for the size; the rest comes in slices.
-    if (!done && job->claim(full)) job->step();
-    if (job->reader && job->reader->width() > 0) {
+    // Its size from its header alone; all the rest comes in slices.
+    int w = 0, h = 0;
+    if (!done && job->reader && job->reader->width() > 0) {
+      w = job->reader->width(), h = job->reader->height();
+    } else if (!done) {
+      pngSize(full, w, h);
+    }
+    if (w > 0 && h > 0) {
       placeholders_.insert(full);
       heldFor_[full] = job;
-      return store(full, job->reader->width(), job->reader->height(),
-                   std::vector<uint32_t>(static_cast<size_t>(job->reader->width()) * job->reader->height(), 0), false);
+      return store(full, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0), false);
     }
   }
   if (job->claim(full) || (backgroundThreads() == 0 && job->reader)) {

@@ -231,12 +231,12 @@ std::vector<std::pair<int, engine::Vec2>> one(int id, float x, float y) {
 }
 
 // Start-up in slices, each a task of its own, so the page answers all along:
-// the sound device, each of the title's pictures, the launch, the first frame.
+// the sound device, each of the title's pictures, the fonts, the launch, the first frame.
 void startUp(void*) {
-  static const char* const kSteps[] = {"start-up: sound and host", "start-up: title pictures", "start-up: launch",
-                                       "start-up: first frame"};
+  static const char* const kSteps[] = {"start-up: sound and host", "start-up: title pictures", "start-up: fonts",
+                                       "start-up: launch", "start-up: first frame"};
   Page& p = page();
-  SlowWatch watch(kSteps[std::min(p.startStep, 3)]);
+  SlowWatch watch(kSteps[std::min(p.startStep, 4)]);
   engine::Engine& e = engine::Engine::get();
   switch (p.startStep) {
     case 0:
@@ -253,6 +253,9 @@ void startUp(void*) {
       }
       break;
     case 2:
+      AppShell::prepareFonts();
+      break;
+    case 3:
       if (!e.launch()) {
         engine::log("the game refused to start");
         return;

@@ -8,6 +8,8 @@
 #include "app/Sounds.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/render/Font.h"
+#include "engine/system/Files.h"
 #include "engine/system/Log.h"
 #include "host/DemoClass.h"
 #include "menus/LevelScreen.h"
@@ -192,6 +194,20 @@ void StepFrame::speakWhenSeen(float) {
   speakBanner();
 }
 
+namespace {
+constexpr const char* kBannerFont = "fonts/Marker Felt.ttf";
+constexpr float kBannerFontSize = 40;
+}  // namespace
+
+void StepFrame::prepareBannerFont() {
+  const std::string path = Files::get().fullPathForFilename(kBannerFont);
+  // Every letter and sign a banner can hold, so their glyphs are loaded (and hinted) now too.
+  std::string all;
+  for (char c = ' '; c <= '~'; ++c) all += c;
+  if (Font* font = path.empty() ? nullptr : Font::open(path, static_cast<int>(kBannerFontSize)))
+    font->render(all, 0, TextHAlign::Left);
+}
+
 void StepFrame::createBanner() {
   const BannerSettings& b = settings_->banner;
   instructionBanner = Sprite::create(flavoured("%s_textbg.png"));
@@ -203,7 +219,7 @@ void StepFrame::createBanner() {
   if (b.invisible) instructionBanner->setOpacity(0);
   addChild(instructionBanner, b.z);
 
-  instructionLabel = Label::create(flavoured(b.text), "fonts/Marker Felt.ttf", 40);
+  instructionLabel = Label::create(flavoured(b.text), kBannerFont, kBannerFontSize);
   instructionLabel->setColor(b.colour);
   Size box = instructionBanner->getContentSize();
   instructionLabel->setDimensions(box.width - 40, box.height - 50);

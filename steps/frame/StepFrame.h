@@ -71,6 +71,8 @@ class StepFrame : public engine::Layer {
   const StepSettings& settings() const { return *settings_; }
   // The frame's own pictures in a step: background, banner, next button and hint.
   static PictureList framePictures(int step);
+  // The banner's font opened, and a word shaped with it, before any step needs it.
+  static void prepareBannerFont();
 
   engine::Sprite* backgroundSprite = nullptr;
   std::string flavourName;
