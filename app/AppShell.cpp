@@ -14,7 +14,7 @@ void AppShell::initSurfaceAttributes() {
 
 void AppShell::preloadFirstScreen() { MainScreen::pictures().preload(); }
 
-void AppShell::prepareFonts() { StepFrame::prepareBannerFont(); }
+bool AppShell::prepareFonts(int piece) { return StepFrame::prepareBannerFont(piece); }
 
 bool AppShell::applicationDidFinishLaunching() {
   Engine& engine = Engine::get();

@@ -16,5 +16,6 @@ class AppShell : public engine::Application {
   // Opens the steps' banner font and shapes a word with it. Its first shaping is one
   // long piece of work where frames share their thread with it (a page), which a
   // platform like that does while it starts, before the first picture.
-  static void prepareFonts();
+  // In pieces, from 0; true while more remain.
+  static bool prepareFonts(int piece);
 };

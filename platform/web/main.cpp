@@ -78,6 +78,7 @@ struct Page {
   long wakeTimer = 0;
   bool holding = false;
   int startStep = 0;
+  int fontPiece = 0;
 };
 
 Page& page() {
@@ -253,7 +254,11 @@ void startUp(void*) {
       }
       break;
     case 2:
-      AppShell::prepareFonts();
+      // A piece a slice.
+      if (AppShell::prepareFonts(p.fontPiece++)) {
+        emscripten_set_timeout(startUp, 0, nullptr);
+        return;
+      }
       break;
     case 3:
       if (!e.launch()) {

@@ -199,13 +199,22 @@ constexpr const char* kBannerFont = "fonts/Marker Felt.ttf";
 constexpr float kBannerFontSize = 40;
 }  // namespace
 
-void StepFrame::prepareBannerFont() {
+bool StepFrame::prepareBannerFont(int piece) {
   const std::string path = Files::get().fullPathForFilename(kBannerFont);
-  // Every letter and sign a banner can hold, so their glyphs are loaded (and hinted) now too.
-  std::string all;
-  for (char c = ' '; c <= '~'; ++c) all += c;
-  if (Font* font = path.empty() ? nullptr : Font::open(path, static_cast<int>(kBannerFontSize)))
-    font->render(all, 0, TextHAlign::Left);
+  Font* font = path.empty() ? nullptr : Font::open(path, static_cast<int>(kBannerFontSize));
+  if (!font || piece == 0) return font != nullptr;
+  // Shaped once (the longest piece), then every letter and sign a banner can hold a
+  // few at a time, so their glyphs are loaded and hinted now too.
+  if (piece == 1) {
+    font->render("Aa", 0, TextHAlign::Left);
+    return true;
+  }
+  constexpr int kPerPiece = 24;
+  const int first = ' ' + (piece - 2) * kPerPiece;
+  std::string some;
+  for (int c = first; c < first + kPerPiece && c <= '~'; ++c) some += static_cast<char>(c);
+  if (!some.empty()) font->render(some, 0, TextHAlign::Left);
+  return first + kPerPiece <= '~';
 }
 
 void StepFrame::createBanner() {

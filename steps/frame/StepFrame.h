@@ -71,8 +71,9 @@ class StepFrame : public engine::Layer {
   const StepSettings& settings() const { return *settings_; }
   // The frame's own pictures in a step: background, banner, next button and hint.
   static PictureList framePictures(int step);
-  // The banner's font opened, and a word shaped with it, before any step needs it.
-  static void prepareBannerFont();
+  // The banner's font opened, and its glyphs shaped, before any step needs it: the
+  // piece given of a few, each short; true while more remain.
+  static bool prepareBannerFont(int piece);
 
   engine::Sprite* backgroundSprite = nullptr;
   std::string flavourName;
