@@ -59,6 +59,8 @@ void RenderTarget::beginWithClear(Color4B c) {
 void RenderTarget::render(Node* node) {
   if (!node) return;
   waitForWrites();
+  // A picture drawn into another is kept as it is drawn: one still decoding is finished first.
+  TextureCache::get().finishHeldDecodes();
   if (drawing_) {
     node->visit(*drawing_, Affine::identity());
     return;

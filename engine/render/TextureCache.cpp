@@ -170,6 +170,19 @@ void TextureCache::decodedAhead(const std::string& full, const std::shared_ptr<J
   t->pixelsChanged();
 }
 
+void TextureCache::finishHeldDecodes() {
+  if (heldFor_.empty()) return;
+  const double start = frametimes::nowMs();
+  auto held = heldFor_;
+  for (auto& [full, job] : held) {
+    job->claim(full);  // if it was not begun
+    while (job->step()) {
+    }
+    decodedAhead(full, job);
+  }
+  frametimes::note("decode", frametimes::nowMs() - start);
+}
+
 void TextureCache::arrived(const std::string& fullPath) {
   if (namedAhead_.erase(fullPath)) {
     preload({fullPath});

@@ -59,6 +59,9 @@ class TextureCache {
   // ahead is a transparent one of its size too, held for as a picture on its way,
   // and filled in when its last rows are in, rather than decoded on the spot at once.
   void setHoldForDecoding(bool on) { holdForDecoding_ = on; }
+  // Finishes at once every picture held for that way: for drawing into a picture
+  // that keeps what it is given (a render target), and cannot wait.
+  void finishHeldDecodes();
 
  private:
   struct Job;

@@ -10,6 +10,7 @@
 #include "engine/actions/Action.h"
 #include "engine/nodes/RenderTarget.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Png.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Workers.h"
 #include "support/FolderFixture.h"
@@ -106,6 +107,22 @@ TEST_F(Preload, OnOneThreadAPictureStillDecodingIsHeldForAndFilledInWhenDone) {
   EXPECT_EQ(pixelsOf(tall->getTexture()), expected);
   EXPECT_TRUE(opaque->isOpaque());
   EXPECT_EQ(opaque->pixel(5, 250), 0xff0a141eu);
+  // Drawn into a render target, which keeps what it is given, it is finished first.
+  writeNoise("drawn.png", 40, 90, 9);
+  const std::vector<uint32_t> drawnExpected = [&] {
+    PixelData d;
+    EXPECT_TRUE(readPng((dir / "assets" / "drawn.png").string(), d));
+    return d.pixels;
+  }();
+  TextureCache::get().preload({"drawn.png"});
+  Sprite* drawn = Sprite::create("drawn.png");
+  ASSERT_EQ(drawn->getTexture()->pixel(3, 3), 0u) << "held for";
+  RenderTarget* canvas = RenderTarget::create(40, 90);
+  drawn->setAnchorPoint({0, 0});
+  canvas->render(drawn);
+  EXPECT_EQ(pixelsOf(drawn->getTexture()), drawnExpected);
+  EXPECT_EQ(pixelsOf(canvas->getTexture()), drawnExpected) << "the target holds the picture, not a clear one";
+
   EXPECT_TRUE(TextureCache::get().undeclared().empty());
   tall->release();
   opaque->release();
