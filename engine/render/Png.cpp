@@ -78,6 +78,31 @@ bool sizeAllowed(uint64_t width, uint64_t height) {
          width * height <= kMaxPicturePixels;
 }
 
+// Straight BGRA rows into premultiplied ARGB, in place; false if any pixel is not opaque.
+bool premultiplyRows(uint32_t* p, size_t count) {
+  bool opaque = true;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t a = p[i] >> 24;
+    if (a == 255) continue;
+    opaque = false;
+    p[i] = a == 0 ? 0
+                  : premultiply(static_cast<uint8_t>(p[i] >> 16), static_cast<uint8_t>(p[i] >> 8),
+                                static_cast<uint8_t>(p[i]), static_cast<uint8_t>(a));
+  }
+  return opaque;
+}
+
+// One row of straight RGBA bytes as premultiplied ARGB words; false if any pixel is not opaque.
+bool rgbaRow(const uint8_t* s, uint32_t* px, uint32_t width) {
+  bool opaque = true;
+  for (uint32_t x = 0; x < width; ++x, s += 4) {
+    const uint8_t a = s[3];
+    opaque = opaque && a == 255;
+    px[x] = a == 255 ? (0xff000000u | (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | s[2]) : premultiply(s[0], s[1], s[2], a);
+  }
+  return opaque;
+}
+
 uint8_t paeth(int a, int b, int c) {
   int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
   return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : (pb <= pc ? b : c));
@@ -198,13 +223,7 @@ bool readBanded(const uint8_t* file, size_t size, PixelData& out) {
         good[b] = 0;
         return;
       }
-      uint32_t* px = pixels.data() + y * width;
-      const uint8_t* s = line + 1;
-      for (uint32_t x = 0; x < width; ++x, s += 4) {
-        uint8_t a = s[3];
-        px[x] = a == 255 ? (0xff000000u | (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | s[2])
-                         : premultiply(s[0], s[1], s[2], a);
-      }
+      rgbaRow(line + 1, pixels.data() + y * width, width);
     }
   };
   if (independent)
@@ -339,11 +358,7 @@ bool readSixteenBit(const uint8_t* bytes, size_t size, const std::string& name, 
     log("cannot read the picture %s: %s", name.c_str(), r.message);
     return false;
   }
-  for (uint32_t& p : pixels) {
-    uint32_t a = p >> 24;
-    if (a == 255) continue;
-    p = a == 0 ? 0 : premultiply(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), static_cast<uint8_t>(a));
-  }
+  premultiplyRows(pixels.data(), pixels.size());
   out.width = static_cast<int>(r.width);
   out.height = static_cast<int>(r.height);
   out.pixels = std::move(pixels);
@@ -373,11 +388,7 @@ bool readWithLibpng(const uint8_t* bytes, size_t size, const std::string& name, 
     png_image_free(&image);
     return false;
   }
-  for (uint32_t& p : pixels) {
-    uint32_t a = p >> 24;
-    if (a == 255) continue;
-    p = a == 0 ? 0 : premultiply(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), static_cast<uint8_t>(a));
-  }
+  premultiplyRows(pixels.data(), pixels.size());
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
   out.pixels = std::move(pixels);
@@ -387,20 +398,6 @@ bool readWithLibpng(const uint8_t* bytes, size_t size, const std::string& name, 
 // --- reading a piece at a time ---------------------------------------------------------
 
 constexpr uint32_t kRowsPerStep = 32;
-
-// Straight BGRA rows into premultiplied ARGB, in place; false if any pixel is not opaque.
-bool premultiplyRows(uint32_t* p, size_t count) {
-  bool opaque = true;
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t a = p[i] >> 24;
-    if (a == 255) continue;
-    opaque = false;
-    p[i] = a == 0 ? 0
-                  : premultiply(static_cast<uint8_t>(p[i] >> 16), static_cast<uint8_t>(p[i] >> 8),
-                                static_cast<uint8_t>(p[i]), static_cast<uint8_t>(a));
-  }
-  return opaque;
-}
 
 // The header, and whether libpng's rows as set up here are what its simplified reader
 // gives: 8 bits, not interlaced, and no colour space named (so no gamma to apply).
@@ -541,13 +538,7 @@ struct PngReader::State {
       const int rc = inflate(&z, Z_SYNC_FLUSH);
       if ((rc != Z_OK && rc != Z_STREAM_END) || z.avail_out != 0 || !unfilterRow(line[0], line.data() + 1, above.data() + 1, stride - 1))
         return whole();
-      uint32_t* px = pixels.data() + size_t(row) * width;
-      const uint8_t* s = line.data() + 1;
-      for (uint32_t x = 0; x < width; ++x, s += 4) {
-        const uint8_t a = s[3];
-        if (a != 255) opaque = false;
-        px[x] = a == 255 ? (0xff000000u | (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | s[2]) : premultiply(s[0], s[1], s[2], a);
-      }
+      opaque = rgbaRow(line.data() + 1, pixels.data() + size_t(row) * width, width) && opaque;
       line.swap(above);
       if (row + 1 == b.firstRow + b.rows) {
         inflateEnd(&z);
@@ -856,6 +847,14 @@ bool encode(int width, int height, const uint32_t* pixels, std::vector<uint8_t>&
 // Where the work goes in slices of one thread, a band is a slice's piece: about this many rows.
 constexpr int kRowsPerWrittenBand = 64;
 
+// Why a picture cannot be written at all; empty when it can.
+std::string unwritable(int width, int height, const uint32_t* pixels) {
+  if (width <= 0 || height <= 0 || !pixels) return "it is empty";
+  if (!sizeAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height)))
+    return std::to_string(width) + "x" + std::to_string(height) + " is too large";
+  return {};
+}
+
 }  // namespace
 
 bool pngSize(const std::string& path, int& width, int& height) {
@@ -892,9 +891,7 @@ bool writePng(const std::string& path, int width, int height, const uint32_t* pi
       log("cannot write the picture %s: %s", path.c_str(), reason.c_str());
     return false;
   };
-  if (width <= 0 || height <= 0 || !pixels) return fail("it is empty");
-  if (!sizeAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height)))
-    return fail(std::to_string(width) + "x" + std::to_string(height) + " is too large");
+  if (std::string why = unwritable(width, height, pixels); !why.empty()) return fail(why);
   std::vector<uint8_t> bytes;
   if (!encode(width, height, pixels, bytes)) return fail("compression failed");
   // A reader sees the old file or the new one, whole; a link planted beside the target is never followed.
@@ -917,11 +914,8 @@ struct PngWriter::State {
 PngWriter::PngWriter(std::string path, int width, int height, const uint32_t* pixels) : s_(std::make_unique<State>()) {
   s_->path = std::move(path);
   s_->width = width, s_->height = height, s_->pixels = pixels;
-  if (width <= 0 || height <= 0 || !pixels) {
-    s_->whyNot = "it is empty";
-    s_->done = true;
-  } else if (!sizeAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) {
-    s_->whyNot = std::to_string(width) + "x" + std::to_string(height) + " is too large";
+  s_->whyNot = unwritable(width, height, pixels);
+  if (!s_->whyNot.empty()) {
     s_->done = true;
   } else {
     const int count = std::clamp((height + kRowsPerWrittenBand - 1) / kRowsPerWrittenBand, 1, static_cast<int>(kMaxBands));

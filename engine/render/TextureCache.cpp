@@ -58,6 +58,19 @@ struct TextureCache::Job {
   }
 };
 
+namespace {
+
+// A picture shown before its pixels were ready takes them in place; one that turns
+// out to be another size than it was shown at stays transparent (false).
+bool fillPlaceholder(Texture* t, const PixelData& data) {
+  if (data.width != t->width() || data.height != t->height()) return false;
+  std::copy(data.pixels.begin(), data.pixels.end(), t->pixels());
+  t->pixelsChanged();
+  return true;
+}
+
+}  // namespace
+
 TextureCache& TextureCache::get() {
   static TextureCache cache;
   return cache;
@@ -162,12 +175,8 @@ void TextureCache::decodedAhead(const std::string& full, const std::shared_ptr<J
   placeholders_.erase(full);
   auto it = textures_.find(full);
   if (it == textures_.end() || !job->ok) return;
-  Texture* t = it->second;
-  if (job->data.width != t->width() || job->data.height != t->height()) return;
-  std::copy(job->data.pixels.begin(), job->data.pixels.end(), t->pixels());
-  t->opaque_ = job->opaque && !t->empty();
+  fillPlaceholder(it->second, job->data);
   job->data.pixels = {};
-  t->pixelsChanged();
 }
 
 void TextureCache::finishHeldDecodes() {
@@ -204,13 +213,9 @@ void TextureCache::arrived(const std::string& fullPath) {
     if (stillOurs) placeholders_.erase(fullPath);
     PixelData data = reader->take();
     // A file that is not what the host said it would be stays transparent.
-    if (!reader->ok() || data.width != t->width() || data.height != t->height()) {
+    if (!reader->ok() || !fillPlaceholder(t, data))
       log("%s arrived as %dx%d, not the %dx%d expected: left empty", fullPath.c_str(), data.width, data.height, t->width(),
           t->height());
-    } else {
-      std::copy(data.pixels.begin(), data.pixels.end(), t->pixels());
-      t->pixelsChanged();
-    }
     t->release();
   };
   if (backgroundThreads() > 0) {

@@ -28,7 +28,6 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/Texture.h"
-#include "engine/app/FrameTimes.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Workers.h"
 #include "engine/system/Files.h"
