@@ -7,13 +7,12 @@
 #else
 #include "engine/audio/MixerBackend.h"
 #endif
-#include <fstream>
-#include <iterator>
 
 #include "engine/audio/SilentBackend.h"
 #include "engine/audio/SoundLength.h"
 #include "engine/system/Files.h"
 #include "engine/system/Log.h"
+#include "engine/system/SafeFile.h"
 
 namespace engine {
 
@@ -136,8 +135,8 @@ double AudioEngine::soundLength(const std::string& file) {
   if (auto it = lengths_.find(file); it != lengths_.end()) return it->second;
   double seconds = 0;
   if (std::string path = locate(file); !path.empty()) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    readFileWhole(path, bytes);
     if (auto length = mp3Length(bytes))
       seconds = *length;
     else

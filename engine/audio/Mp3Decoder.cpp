@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 // dr_mp3's functions stay inside this file, so no other copy of it linked into
 // the same library (SDL2_mixer has one) can clash with ours.
@@ -12,6 +10,8 @@
 #define DRMP3_API static
 // Its folder is a system include directory: its own warnings are not ours.
 #include <dr_mp3.h>
+
+#include "engine/system/SafeFile.h"
 
 namespace engine {
 
@@ -138,12 +138,11 @@ bool decodeMp3(const uint8_t* bytes, size_t size, DecodedSound& out, std::string
 }
 
 bool decodeMp3File(const std::string& path, DecodedSound& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::vector<uint8_t> bytes;
+  if (!readFileWhole(path, bytes)) {
     error = "cannot open it";
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return decodeMp3(bytes.data(), bytes.size(), out, error);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -27,13 +28,67 @@ struct Value {
   bool boolean = false;
 };
 
+// A plain decimal ("140", "-0.45", "2.5e3") read as strtod reads it, without the C
+// library's long double arithmetic, which WebAssembly has only in software: there a
+// sparkle's few dozen numbers took longer than a frame. With at most 15 significant
+// digits and a power of ten up to 22, one multiplication or division of two exact
+// doubles is the correctly rounded result. Anything else is left to strtod.
+bool plainDecimal(const char* s, double& out, const char*& end) {
+  const char* p = s;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return false;  // hexadecimal
+  uint64_t mantissa = 0;
+  int digits = 0, exponent = 0;
+  bool any = false;
+  auto digit = [&](char c, bool afterPoint) {
+    any = true;
+    if (mantissa == 0 && c == '0') {
+      if (afterPoint) --exponent;
+      return;
+    }
+    mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+    ++digits;
+    if (afterPoint) --exponent;
+  };
+  for (; *p >= '0' && *p <= '9'; ++p) digit(*p, false);
+  if (*p == '.')
+    for (++p; *p >= '0' && *p <= '9'; ++p) digit(*p, true);
+  if (!any || digits > 15) return false;
+  if (*p == 'e' || *p == 'E') {
+    const char* q = p + 1;
+    bool down = *q == '-';
+    if (*q == '-' || *q == '+') ++q;
+    if (!(*q >= '0' && *q <= '9')) return false;
+    int e = 0;
+    for (; *q >= '0' && *q <= '9'; ++q)
+      if (e < 1000) e = e * 10 + (*q - '0');
+    exponent += down ? -e : e;
+    p = q;
+  }
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (mantissa != 0 && (exponent < -22 || exponent > 22)) return false;
+  double m = static_cast<double>(mantissa);
+  double v = mantissa == 0 ? 0.0 : exponent < 0 ? m / kTens[-exponent] : m * kTens[exponent];
+  out = negative ? -v : v;
+  end = p;
+  return true;
+}
+
 Value readValue(const pugi::xml_node& node) {
   Value v;
   std::string name = node.name();
   if (name == "real" || name == "integer") {
     const char* s = node.child_value();
-    char* end = nullptr;
-    double d = std::strtod(s, &end);
+    const char* end = nullptr;
+    double d = 0;
+    if (!plainDecimal(s, d, end)) {
+      char* e = nullptr;
+      d = std::strtod(s, &e);
+      end = e;
+    }
     if (end != s) {  // "nan" and "inf" too: the key's reader refuses them and says so
       v.kind = Value::Number;
       v.number = d;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -181,6 +182,33 @@ int removeLeftOverTemporaries(const std::string& folder, const std::string& hint
     log("removed %d temporary file%s left in %s by a write that was cut short", removed, removed == 1 ? "" : "s",
         folder.c_str());
   return removed;
+}
+
+bool readFileWhole(const std::string& path, std::vector<uint8_t>& out) {
+  out.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  // The size is only a first guess: the file is read to its end whatever it says.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  bool ok = true;
+  for (;;) {
+    uint8_t more[16384];
+    const bool full = got == out.size();
+    ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    if (full) out.insert(out.end(), more, more + n);
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  out.resize(ok ? got : 0);
+  return ok;
 }
 
 bool writeFileWhole(const std::string& path, const void* data, size_t size, std::string& error) {

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -45,6 +47,11 @@ class SafeFile {
 // still running, of another copy of the game, is younger). Links, folders and
 // others' files are never touched. Returns how many went, with one log line if any.
 int removeLeftOverTemporaries(const std::string& folder, const std::string& hint, double olderThanSeconds = 60);
+
+// Reads the whole of the file at `path` into `out` in one go (a picture or a sound
+// byte by byte through a stream iterator cost a frame on a phone). False, with `out`
+// empty, when it cannot be opened or read.
+bool readFileWhole(const std::string& path, std::vector<uint8_t>& out);
 
 // Writes `size` bytes to `path` as SafeFile does, replacing what was there.
 // False, with `error` set and nothing changed, on failure.

@@ -146,9 +146,8 @@ KeepsakeCopy copyKeepsake() {
     return out;
   };
   const std::string source = engine::Files::get().writablePath() + kKeepsake;
-  std::ifstream in(source, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) bytes.clear();
+  std::vector<uint8_t> bytes;
+  if (!engine::readFileWhole(source, bytes)) bytes.clear();
   if (bytes.empty()) return fail("no keepsake picture to save: " + source + " is missing or empty");
 
   const std::string folder = DesktopHost::picturesFolder();

@@ -1,10 +1,9 @@
 #include "WebHost.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/GameState.h"
 #include "engine/app/Engine.h"
@@ -12,6 +11,7 @@
 #include "engine/system/Files.h"
 #include "engine/system/Jni.h"
 #include "engine/system/Log.h"
+#include "engine/system/SafeFile.h"
 
 extern "C" {
 // page/library.js: share = 0 downloads, 1 shares where the browser can. Nonzero
@@ -25,13 +25,12 @@ constexpr const char* kKeepsake = "Image_Save.png";
 
 bool keep(bool share) {
   const std::string path = engine::Files::get().writablePath() + kKeepsake;
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.empty()) {
+  std::vector<uint8_t> bytes;
+  if (!engine::readFileWhole(path, bytes) || bytes.empty()) {
     engine::log("no keepsake picture at %s to %s", path.c_str(), share ? "share" : "save");
     return false;
   }
-  if (glacette_host_keep(bytes.data(), static_cast<int>(bytes.size()), share ? 1 : 0)) return true;
+  if (glacette_host_keep(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), share ? 1 : 0)) return true;
   engine::log("the browser did not take the keepsake picture to %s", share ? "share" : "save");
   return false;
 }

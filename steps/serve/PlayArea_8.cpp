@@ -53,15 +53,26 @@ constexpr float kCellStillThere = 0.1f;
 constexpr float kCrumbShare = 0.02f;
 constexpr int kCelebrationZ = 110;
 
-// The straight alpha (0..1) of `sprite`'s picture under the world point, 0 outside it.
-float alphaUnder(const Sprite* sprite, Vec2 world) {
-  const Texture* t = sprite ? sprite->getTexture() : nullptr;
-  if (!t || t->width() <= 0 || t->height() <= 0) return 0;
-  Vec2 local = sprite->convertToNodeSpace(world);
-  int x = static_cast<int>(local.x), y = t->height() - 1 - static_cast<int>(local.y);
-  if (local.x < 0 || local.y < 0 || x >= t->width() || y < 0) return 0;
-  return static_cast<float>(t->pixel(x, y) >> 24) / 255.f;
-}
+// The straight alpha (0..1) of `sprite`'s picture under points of the play area, 0
+// outside it. The whole measure is a few thousand points: the transform between the
+// two is worked out once for all of them, not once a point.
+class AlphaUnder {
+ public:
+  AlphaUnder(const Node* area, const Sprite* sprite)
+      : t_(sprite ? sprite->getTexture() : nullptr),
+        toSprite_(sprite ? sprite->worldToNodeTransform() * area->nodeToWorldTransform() : Affine::identity()) {}
+  float operator()(Vec2 inArea) const {
+    if (!t_ || t_->width() <= 0 || t_->height() <= 0) return 0;
+    Vec2 local = toSprite_.apply(inArea);
+    int x = static_cast<int>(local.x), y = t_->height() - 1 - static_cast<int>(local.y);
+    if (local.x < 0 || local.y < 0 || x >= t_->width() || y < 0) return 0;
+    return static_cast<float>(t_->pixel(x, y) >> 24) / 255.f;
+  }
+
+ private:
+  const Texture* t_;
+  Affine toSprite_;
+};
 
 bool idleHit(const Sprite* button, Vec2 p) {
   return button->getBoundingBox().containsPoint(p) && button->getNumberOfRunningActions() == 0;
@@ -130,10 +141,10 @@ void PlayArea_8::measureDessert() {
   left_.assign(static_cast<size_t>(std::max(0, columns * rows)), 0.f);
   firstCells_ = 0;
   if (!eatCanvas) return;
+  const AlphaUnder alphaUnder(this, dessertPicture);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
-      Vec2 centre = convertToWorldSpace({(c + 0.5f) * kCell, (r + 0.5f) * kCell});
-      float a = alphaUnder(dessertPicture, centre);
+      float a = alphaUnder({(c + 0.5f) * kCell, (r + 0.5f) * kCell});
       left_[static_cast<size_t>(r) * columns + c] = a;
       firstCells_ += a > kCellStillThere;
     }
@@ -147,10 +158,11 @@ void PlayArea_8::eatFromMeasure() {
   Rect reach = eraserBrush->getBoundingBox();
   int c0 = std::max(0, static_cast<int>(reach.minX() / kCell)), c1 = std::min(columns - 1, static_cast<int>(reach.maxX() / kCell));
   int r0 = std::max(0, static_cast<int>(reach.minY() / kCell)), r1 = std::min(rows - 1, static_cast<int>(reach.maxY() / kCell));
+  const AlphaUnder alphaUnder(this, eraserBrush);
   for (int r = r0; r <= r1; ++r)
     for (int c = c0; c <= c1; ++c) {
       float& cell = left_[static_cast<size_t>(r) * columns + c];
-      if (cell > 0) cell *= 1 - alphaUnder(eraserBrush, convertToWorldSpace({(c + 0.5f) * kCell, (r + 0.5f) * kCell}));
+      if (cell > 0) cell *= 1 - alphaUnder({(c + 0.5f) * kCell, (r + 0.5f) * kCell});
     }
 }
 

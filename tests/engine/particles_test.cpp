@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -268,6 +269,18 @@ TEST_F(Particles, UnknownKeysAndOddValuesAreIgnored) {
   EXPECT_EQ(e->config().life, 2.0f);
   EXPECT_EQ(e->config().colorStart.r, 1.0f);
   EXPECT_TRUE(e->config().additive);
+}
+
+TEST_F(Particles, NumbersReadAsTheCLibraryReadsThem) {
+  // Plain decimals take a quicker way than strtod; every form must come out the same.
+  for (const char* text : {"140", "-0.45", "260.0", " 2.5e3", "+7", "0.1", "1e-3", ".5", "5.", "-0", "0.3000000000000000444",
+                           "9999.999999999999", "123456789012345e-14", "1e-30", "0x1p3", "1e", "12abc", "00000.000001",
+                           "-1E+2", "4.9406564584124654e-324", "\n 33 \n"}) {
+    writePlist("number.plist", std::string("<key>speed</key><real>") + text + "</real>");
+    ParticleEmitter* e = ParticleEmitter::create("number.plist");
+    ASSERT_TRUE(e->isLoaded()) << text;
+    EXPECT_EQ(e->config().speed, static_cast<float>(std::strtod(text, nullptr))) << text;
+  }
 }
 
 TEST_F(Particles, AbsurdNumbersAreClampedOrRefusedWithOneLogLine) {

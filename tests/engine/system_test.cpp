@@ -10,6 +10,8 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/app/Script.h"
@@ -182,6 +184,29 @@ TEST_F(System, OnlyOurOwnOldTemporaryFilesAreClearedAway) {
     EXPECT_TRUE(fs::is_empty(dir / "cut"));
   }
   EXPECT_EQ(removeLeftOverTemporaries((dir / "missing").string(), "Image_Save.png"), 0);
+  fs::remove_all(dir);
+}
+
+TEST_F(System, AFileIsReadWholeWhateverItsSizeOrKind) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("glacette-read-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::vector<uint8_t> bytes;
+  for (size_t size : {size_t{0}, size_t{1}, size_t{16383}, size_t{16384}, size_t{1} << 20}) {
+    std::string written(size, '\0');
+    for (size_t i = 0; i < size; ++i) written[i] = static_cast<char>(i * 131 + size);
+    std::ofstream((dir / "f").string(), std::ios::binary) << written;
+    ASSERT_TRUE(readFileWhole((dir / "f").string(), bytes)) << size;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), written) << size;
+  }
+  // A file whose size says nothing of what it holds is read to its end too.
+  ASSERT_TRUE(readFileWhole("/proc/self/status", bytes));
+  EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("Name:"), std::string::npos);
+  // Neither a missing file nor a folder leaves anything behind in the answer.
+  EXPECT_FALSE(readFileWhole((dir / "missing").string(), bytes));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_FALSE(readFileWhole(dir.string(), bytes));
+  EXPECT_TRUE(bytes.empty());
   fs::remove_all(dir);
 }
 
