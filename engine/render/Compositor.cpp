@@ -29,22 +29,6 @@ pixman_op_t operatorFor(BlendMode mode) {
 
 bool nearInteger(double v) { return std::abs(v - std::round(v)) < 1e-3; }
 
-// A copy of the picture with every channel multiplied by the colour: tints are rare
-// and small (hints, particles), so a temporary copy costs less than a slower blend.
-pixman_image_t* tinted(const Texture& t, Color3B c) {
-  pixman_image_t* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, t.width(), t.height(), nullptr, t.width() * 4);
-  auto* dst = reinterpret_cast<uint32_t*>(pixman_image_get_data(img));
-  const uint32_t* src = t.pixels();
-  size_t n = static_cast<size_t>(t.width()) * t.height();
-  uint32_t mr = c.r + 1u, mg = c.g + 1u, mb = c.b + 1u;
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t p = src[i];
-    dst[i] = (p & 0xff000000u) | ((((p >> 16) & 0xff) * mr >> 8) << 16) | ((((p >> 8) & 0xff) * mg >> 8) << 8) |
-             ((p & 0xff) * mb >> 8);
-  }
-  return img;
-}
-
 // --- turned pictures --------------------------------------------------------------
 // pixman's general affine path costs about 10 ns a pixel; this loop samples the
 // same bilinear filter with whole-number arithmetic and touches only the pixels
@@ -566,7 +550,7 @@ void Compositor::drawNow(const Texture& texture, const Affine& contentToWorld, u
   pixman_op_t op = operatorFor(mode);
 
   if (!plain) {
-    src = tinted(texture, color);
+    src = texture.tintedImage(color);
   } else if (op == PIXMAN_OP_OVER && !mask && texture.isOpaque() && translationOnly) {
     // An opaque picture drawn whole replaces what is under it: a plain copy.
     src = pixman_image_ref(texture.opaqueImage());

@@ -29,7 +29,12 @@ uint64_t nextVersion() {
 
 Texture::Texture(int w, int h, std::vector<uint32_t> pixels)
     : width_(std::max(0, w)), height_(std::max(0, h)), pixels_(std::move(pixels)), version_(nextVersion()) {
-  pixels_.resize(static_cast<size_t>(width_) * height_, 0);
+  // A new picture's zeros in one fill (filling it element by element is three times
+  // slower in WebAssembly, and a window-sized picture is 3 MB).
+  if (pixels_.empty())
+    pixels_ = std::vector<uint32_t>(static_cast<size_t>(width_) * height_);
+  else
+    pixels_.resize(static_cast<size_t>(width_) * height_, 0);
   if (!empty()) {
     image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, pixels_.data(), width_ * 4);
     opaqueImage_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, pixels_.data(), width_ * 4);
@@ -62,6 +67,22 @@ void Texture::clear(Color4B c) {
 }
 
 void Texture::touched() { version_ = nextVersion(); }
+
+pixman_image* Texture::tintedImage(Color3B c) const {
+  if (empty()) return nullptr;
+  if (tinted_.size() != pixels_.size() || tintedVersion_ != version_ || !(tintedColor_ == c)) {
+    tinted_.resize(pixels_.size());
+    const uint32_t mr = c.r + 1u, mg = c.g + 1u, mb = c.b + 1u;
+    for (size_t i = 0, n = pixels_.size(); i < n; ++i) {
+      uint32_t p = pixels_[i];
+      tinted_[i] = (p & 0xff000000u) | ((((p >> 16) & 0xff) * mr >> 8) << 16) | ((((p >> 8) & 0xff) * mg >> 8) << 8) |
+                   ((p & 0xff) * mb >> 8);
+    }
+    tintedVersion_ = version_;
+    tintedColor_ = c;
+  }
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, tinted_.data(), width_ * 4);
+}
 
 void Texture::pixelsChanged() {
   version_ = nextVersion();

@@ -49,6 +49,12 @@ class Texture : public Ref {
   // For the compositor only.
   pixman_image* image() const { return image_; }
   pixman_image* opaqueImage() const { return opaqueImage_; }
+  // The picture with its colour channels times `c` (alpha untouched), as a new image
+  // of the caller's own (its transform is the caller's to set). The tinted pixels are
+  // kept until the pixels or the colour change: a tinted banner is drawn again every
+  // frame something moves near it, and tinting all of it each time cost a phone a
+  // few milliseconds a frame.
+  pixman_image* tintedImage(Color3B c) const;
 
  private:
   friend class TextureCache;
@@ -61,6 +67,9 @@ class Texture : public Ref {
   std::string key_;
   pixman_image* image_ = nullptr;
   pixman_image* opaqueImage_ = nullptr;
+  mutable std::vector<uint32_t> tinted_;
+  mutable uint64_t tintedVersion_ = 0;
+  mutable Color3B tintedColor_;
 };
 
 // Packs straight (non-premultiplied) RGBA into a premultiplied pixel, and back.

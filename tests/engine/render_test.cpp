@@ -524,6 +524,52 @@ TEST_F(Reference, TurnedPicturesMatchPixmansBilinearFilter) {
 
 namespace {
 
+// The tinted pixels are kept between draws: a change of the pixels or of the colour
+// must show at once, and a scaled draw must not leave its transform to the next.
+TEST_F(Reference, ATintedPictureFollowsItsPixelsAndItsColour) {
+  const int tw = 16, th = 16;
+  auto fill = [](std::vector<uint32_t>& v, int seed) {
+    for (size_t i = 0; i < v.size(); ++i) v[i] = premultiply(static_cast<uint8_t>(i * 7 + seed), 200, 90, i % 2 ? 255 : 128);
+  };
+  auto tintedCopy = [](const std::vector<uint32_t>& v, Color3B t) {
+    std::vector<uint32_t> out(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+      uint32_t p = v[i];
+      out[i] = (p & 0xff000000u) | ((((p >> 16) & 0xff) * (t.r + 1u) >> 8) << 16) |
+               ((((p >> 8) & 0xff) * (t.g + 1u) >> 8) << 8) | ((p & 0xff) * (t.b + 1u) >> 8);
+    }
+    return out;
+  };
+  std::vector<uint32_t> px(tw * th);
+  fill(px, 0);
+  Texture* tex = Texture::createWithPixels(tw, th, px);
+  Sprite* a = Sprite::createWithTexture(tex);
+  a->setAnchorPoint({0, 0});
+  const struct {
+    const char* change;
+    Color3B tint;
+    int seed;
+  } steps[] = {{"first tint", {200, 100, 50}, 0}, {"another colour", {10, 250, 120}, 0}, {"new pixels", {10, 250, 120}, 99}};
+  for (const auto& step : steps) {
+    if (step.seed) {
+      fill(px, step.seed);
+      std::copy(px.begin(), px.end(), tex->pixels());
+      tex->pixelsChanged();
+    }
+    a->setColor(step.tint);
+    a->setScale(2.5f);
+    Compositor(Texture::create(64, 64)).drawTree(a);  // a scaled draw first
+    a->setScale(1);
+    Texture* ours = Texture::create(32, 32);
+    Texture* expected = Texture::create(32, 32);
+    Compositor(ours).drawTree(a);
+    Sprite* b = Sprite::createWithTexture(Texture::createWithPixels(tw, th, tintedCopy(px, step.tint)));
+    b->setAnchorPoint({0, 0});
+    Compositor(expected).drawTree(b);
+    EXPECT_TRUE(std::equal(ours->pixels(), ours->pixels() + 32 * 32, expected->pixels())) << step.change;
+  }
+}
+
 TEST_F(Reference, ATintedTurnedPictureIsThePictureTintedThenTurned) {
   const int tw = 40, th = 40;
   std::vector<uint32_t> px(tw * th), tintedPx(tw * th);
