@@ -304,6 +304,10 @@ void Compositor::drawFrame(Node* root, Color4B background, FrameMemory* memory) 
   draw(root, Affine::identity(), &background, memory);
 }
 
+void Compositor::drawFrame(Node* root, const Affine& parentWorld, Color4B background, FrameMemory* memory) {
+  draw(root, parentWorld, &background, memory);
+}
+
 namespace {
 
 bool overlap(const PixelRect& a, const PixelRect& b) {
@@ -354,9 +358,11 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
   // The tree is walked first and drawn after, so nothing an opaque picture drawn
   // later covers wholly is drawn at all.
   recording_ = true;
+  keptFrame_ = memory != nullptr;
   items_.clear();
   if (root) root->visit(*this, parentWorld);
   recording_ = false;
+  keptFrame_ = false;
   std::vector<Item> items;
   items.swap(items_);
 

@@ -75,6 +75,9 @@ class Compositor {
   // kept out of pictures are left out, and look-only nudges too.
   void setDrawsPicture(bool on) { drawsPicture_ = on; }
   bool drawsPicture() const { return drawsPicture_; }
+  // Walking a frame drawn with the memory of the frame before (a window's, a page's):
+  // a node that keeps a picture of its own may then keep that picture's memory too.
+  bool drawsKeptFrame() const { return keptFrame_; }
   void clear(Color4B c = {0, 0, 0, 0});
 
   // Draws `root` and everything under it; `parentWorld` places root's parent.
@@ -83,6 +86,8 @@ class Compositor {
   // A whole frame: cleared to `background` unless an opaque picture covers it, then the tree.
   // With `memory` of the frame before in the same picture, only what changed is drawn.
   void drawFrame(Node* root, Color4B background, FrameMemory* memory = nullptr);
+  // The same with root's parent placed by `parentWorld`.
+  void drawFrame(Node* root, const Affine& parentWorld, Color4B background, FrameMemory* memory);
 
   // Draws a picture whose content space (its pixels, origin at the lower-left
   // corner, y up) maps to the design space by `contentToWorld`.
@@ -126,6 +131,7 @@ class Compositor {
   std::vector<RowSpan> spans_;
   bool recording_ = false;
   bool drawsPicture_ = false;
+  bool keptFrame_ = false;
   std::vector<Item> items_;
 };
 

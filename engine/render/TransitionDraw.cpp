@@ -14,12 +14,24 @@ void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
   // The new scene as one picture faded in over the old: fading each node on its own would show through.
   Texture* target = compositor.target();
   if (!target) return;
-  if (!fadeLayer_ || fadeLayer_->width() != target->width() || fadeLayer_->height() != target->height())
-    fadeLayer_.reset(Texture::create(target->width(), target->height()));
-  fadeLayer_->clear();
-  Compositor inner(fadeLayer_.get());
-  in_->visit(inner, parentWorld);
-  compositor.drawTexture(*fadeLayer_.get(), Affine::identity(), static_cast<uint8_t>(progress_ * 255.f + 0.5f));
+  // In a frame drawn with the memory of the last, the picture is kept, and drawn
+  // as a frame of its own over clear: where nothing of the new scene moved, it stays
+  // as the last frame left it (a phone cannot draw a whole scene twice a frame).
+  // Any other drawing (a picture of the game, a frame drawn whole) draws it afresh
+  // in a picture of its own, and leaves the kept one as it was.
+  const bool kept = compositor.drawsKeptFrame();
+  RefPtr<Texture>& layer = kept ? fadeLayer_ : wholeLayer_;
+  if (!layer || layer->width() != target->width() || layer->height() != target->height())
+    layer.reset(Texture::create(target->width(), target->height()));
+  Compositor inner(layer.get());
+  if (kept) {
+    if (!fadeMemory_) fadeMemory_ = std::make_unique<FrameMemory>();
+    inner.drawFrame(in_, parentWorld, {0, 0, 0, 0}, fadeMemory_.get());
+  } else {
+    layer->clear();
+    in_->visit(inner, parentWorld);
+  }
+  compositor.drawTexture(*layer.get(), Affine::identity(), static_cast<uint8_t>(progress_ * 255.f + 0.5f));
 }
 
 }  // namespace engine

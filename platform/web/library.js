@@ -46,15 +46,19 @@ mergeInto(LibraryManager.library, {
     if (Module['onHolding']) Module['onHolding'](!!holding);
   },
 
-  // 1 when the page took the picture (its download or share sheet started), else 0.
+  // 1 when the page took the picture (its download or share sheet starts), else 0.
+  // The bytes are copied now; the download or the share sheet starts in a task of
+  // its own, so that on a phone the frame that hands the picture over stays short.
   glacette_host_keep: function(ptr, length, share) {
-    var bytes = HEAPU8.slice(ptr, ptr + length);
     if (!Module['keepPicture']) return 0;
-    try {
-      return Module['keepPicture'](bytes, !!share) === false ? 0 : 1;
-    } catch (e) {
-      console.warn('the keepsake was not kept: ' + e);
-      return 0;
-    }
+    var bytes = HEAPU8.slice(ptr, ptr + length);
+    setTimeout(function() {
+      try {
+        Module['keepPicture'](bytes, !!share);
+      } catch (e) {
+        console.warn('the keepsake was not kept: ' + e);
+      }
+    }, 0);
+    return 1;
   },
 });

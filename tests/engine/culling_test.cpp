@@ -3,10 +3,14 @@
 // drawn node by node, nothing left out, as the reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/actions/Action.h"
+#include "engine/app/Engine.h"
+#include "engine/app/Transition.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Compositor.h"
 #include "support/EngineFixture.h"
@@ -91,6 +95,32 @@ TEST_F(Culling, LeavingOutWhatAnOpaquePictureCoversChangesNoPixel) {
       for (int x = 0; x < W; ++x) differ += expected->pixel(x, y) != actual->pixel(x, y);
     EXPECT_EQ(differ, 0);
   }
+}
+
+// The cross-fade keeps its picture of the new scene between frames and redraws
+// only what moved in it: with things moving in both scenes, every frame drawn with
+// the memory of the last equals it drawn whole.
+TEST_F(Culling, ACrossFadeKeepsItsPictureOfTheNewSceneAndRedrawsWhatMoved) {
+  Scene* old = runScene();
+  sprite(old, picture(768, 1024, 1, true), 384, 512);
+  sprite(old, picture(60, 60, 2, false), 100, 100)->runAction(MoveBy::create(1, {400, 300}));
+  Scene* next = Scene::create();
+  sprite(next, picture(768, 1024, 3, true), 384, 512);
+  sprite(next, picture(90, 70, 4, false), 600, 200, 1, 20)->runAction(MoveBy::create(1, {-300, 500}));
+  sprite(next, picture(50, 50, 5, false), 300, 800);  // still
+  Engine::get().replaceScene(TransitionScene::create(TransitionKind::CrossFade, 0.5f, next));
+  RefPtr<Texture> kept(Texture::create(768, 1024)), whole(Texture::create(768, 1024));
+  FrameMemory memory;
+  int fading = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    advance(1.0 / 60);
+    Scene* shown = Engine::get().getRunningScene();
+    fading += dynamic_cast<TransitionScene*>(shown) != nullptr;
+    Compositor(kept.get()).drawFrame(shown, {0, 0, 0, 255}, &memory);
+    Compositor(whole.get()).drawFrame(shown, {0, 0, 0, 255});
+    ASSERT_TRUE(std::equal(kept->pixels(), kept->pixels() + 768 * 1024, whole->pixels())) << "frame " << frame;
+  }
+  EXPECT_GT(fading, 20) << "frames of the fade";
 }
 
 }  // namespace
