@@ -372,6 +372,9 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
   };
   std::vector<Box> cover;
   std::vector<char> shown(items.size(), 0);
+  // For each picture, its box and how many covers lie above it (the first ones of `cover`).
+  std::vector<Box> placed(items.size());
+  std::vector<size_t> coversAbove(items.size(), 0);
   for (size_t i = items.size(); i-- > 0;) {
     const Item& it = items[i];
     Placement p;
@@ -379,6 +382,8 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
     const Box box{p.x0, p.y0, p.x1, p.y1};
     if (std::any_of(cover.begin(), cover.end(), [&](const Box& c) { return c.covers(box); })) continue;
     shown[i] = 1;
+    placed[i] = box;
+    coversAbove[i] = cover.size();
     if (it.opacity == 255 && it.mode == BlendMode::Normal && p.opaque.x1 > p.opaque.x0)
       cover.push_back({p.opaque.x0, p.opaque.y0, p.opaque.x1, p.opaque.y1});
   }
@@ -435,8 +440,30 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
     for (size_t i = 0; i < items.size(); ++i)
       if (shown[i]) {
         const Item& it = items[i];
-        drawNow(*it.texture, it.world, it.opacity, it.color, it.mode, it.clipped ? &it.clip : nullptr,
-                whole ? nullptr : &r);
+        const Rect* clip = it.clipped ? &it.clip : nullptr;
+        // Where a cover above it overlaps it most, what it draws there is drawn over
+        // wholly: it draws around that cover only.
+        const Box& b = placed[i];
+        const Box area{std::max(b.x0, r.x0), std::max(b.y0, r.y0), std::min(b.x1, r.x1), std::min(b.y1, r.y1)};
+        const Box* best = nullptr;
+        long bestArea = 0;
+        for (size_t k = 0; k < coversAbove[i]; ++k) {
+          const Box& c = cover[k];
+          const long w = std::min(c.x1, area.x1) - std::max(c.x0, area.x0);
+          const long h = std::min(c.y1, area.y1) - std::max(c.y0, area.y0);
+          if (w > 0 && h > 0 && w * h > bestArea) best = &c, bestArea = w * h;
+        }
+        if (!best) {
+          drawNow(*it.texture, it.world, it.opacity, it.color, it.mode, clip, whole ? nullptr : &r);
+          continue;
+        }
+        const Box& c = *best;
+        const PixelRect around[] = {{r.x0, r.y0, r.x1, std::max(r.y0, c.y0)},
+                                    {r.x0, std::min(r.y1, c.y1), r.x1, r.y1},
+                                    {r.x0, std::max(r.y0, c.y0), std::max(r.x0, c.x0), std::min(r.y1, c.y1)},
+                                    {std::min(r.x1, c.x1), std::max(r.y0, c.y0), r.x1, std::min(r.y1, c.y1)}};
+        for (const PixelRect& piece : around)
+          if (!piece.empty()) drawNow(*it.texture, it.world, it.opacity, it.color, it.mode, clip, &piece);
       }
   }
   if (memory) {
@@ -497,7 +524,24 @@ bool Compositor::place(const Texture& texture, const Affine& contentToWorld, con
   p.axisAligned = std::abs(m.b) < 1e-6 && std::abs(m.c) < 1e-6;
   p.translationOnly = p.axisAligned && std::abs(m.a - 1) < 1e-6 && std::abs(m.d - 1) < 1e-6;
   p.opaque = {0, 0, 0, 0};
-  if (!texture.isOpaque() || !p.axisAligned || m.a <= 0 || m.d <= 0) return true;
+  if (!p.axisAligned) {
+    // Turned: the square inside the disc about its centre that is opaque at any angle
+    // (a stirred mix hides what lies under it).
+    const double r = texture.opaqueRadius();
+    if (r <= 0) return true;
+    const double t = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d;
+    const double least = std::sqrt(std::max(0.0, (t - std::sqrt(std::max(0.0, t * t - 4 * det * det))) / 2));
+    const double half = least * r / std::sqrt(2.0);
+    const Vec2 c = m.apply({texture.width() / 2.0f, texture.height() / 2.0f});
+    double ox0 = std::ceil(c.x - half - 0.5), oy0 = std::ceil(c.y - half - 0.5);
+    double ox1 = std::floor(c.x + half - 0.5) + 1, oy1 = std::floor(c.y + half - 0.5) + 1;
+    ox0 = std::max({ox0, 0.0, cx0}), oy0 = std::max({oy0, 0.0, cy0});
+    ox1 = std::min({ox1, static_cast<double>(target_->width()), cx1}), oy1 = std::min({oy1, targetH, cy1});
+    if (ox1 > ox0 && oy1 > oy0)
+      p.opaque = {static_cast<int>(ox0), static_cast<int>(oy0), static_cast<int>(ox1), static_cast<int>(oy1)};
+    return true;
+  }
+  if (!texture.isOpaque() || m.a <= 0 || m.d <= 0) return true;
   // The pixels it replaces wholly: all of an unscaled copy, the inside of a scaled one
   // (its filtered edge mixes with what is under it).
   double ox0, oy0, ox1, oy1;

@@ -906,6 +906,8 @@ struct PngWriter::State {
   const uint32_t* pixels = nullptr;
   std::vector<int> rows;
   std::vector<EncodedBand> outs;
+  std::vector<uint8_t> file;  // the bands put together, written in a step of its own
+  bool assembled = false;
   int row = 0;
   bool done = false, ok = false;
   std::string whyNot;
@@ -935,11 +937,15 @@ bool PngWriter::step() {
     s.row += s.rows[b];
     return true;
   }
-  std::vector<uint8_t> bytes;
-  assemble(s.width, s.height, s.outs, bytes);
-  s.outs.clear();
+  if (!s.assembled) {
+    assemble(s.width, s.height, s.outs, s.file);
+    s.outs.clear();
+    s.assembled = true;
+    return true;
+  }
   std::string error;
-  s.ok = writeFileWhole(s.path, bytes.data(), bytes.size(), error);
+  s.ok = writeFileWhole(s.path, s.file.data(), s.file.size(), error);
+  s.file = {};
   if (!s.ok) s.whyNot = error;
   s.done = true;
   return false;

@@ -71,7 +71,8 @@ class PngWriter {
   ~PngWriter();
   PngWriter(const PngWriter&) = delete;
   PngWriter& operator=(const PngWriter&) = delete;
-  // A band, or, last, the file written whole; true while more remains.
+  // A band, then the bands put together, and last the file written whole; true while
+  // more remains.
   bool step();
   bool ok() const;
   // Why not, once done and not ok.

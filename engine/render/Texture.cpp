@@ -3,6 +3,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 
 namespace engine {
@@ -67,6 +68,31 @@ void Texture::clear(Color4B c) {
 }
 
 void Texture::touched() { version_ = nextVersion(); }
+
+float Texture::opaqueRadius() const {
+  if (radiusVersion_ == version_) return opaqueRadius_;
+  // The nearest texel centre that is not opaque, those just outside the picture
+  // included; a sample takes the four texels around it, all within a diagonal of
+  // it, and the turned loop's fixed point drifts by a hundredth of a texel at most.
+  const double cx = width_ / 2.0, cy = height_ / 2.0;
+  double nearest = std::min(std::min(cx + 0.5, width_ + 0.5 - cx), std::min(cy + 0.5, height_ + 0.5 - cy));
+  double nearest2 = nearest * nearest;
+  if (!opaque_) {
+    for (int y = 0; y < height_; ++y) {
+      const double dy = y + 0.5 - cy;
+      if (dy * dy >= nearest2) continue;
+      const uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
+      for (int x = 0; x < width_; ++x) {
+        if ((row[x] >> 24) == 0xff) continue;
+        const double dx = x + 0.5 - cx;
+        nearest2 = std::min(nearest2, dx * dx + dy * dy);
+      }
+    }
+  }
+  opaqueRadius_ = static_cast<float>(std::max(0.0, std::sqrt(nearest2) - 1.5));
+  radiusVersion_ = version_;
+  return opaqueRadius_;
+}
 
 pixman_image* Texture::tintedImage(Color3B c) const {
   if (empty()) return nullptr;

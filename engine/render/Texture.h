@@ -46,6 +46,11 @@ class Texture : public Ref {
   // The key the texture cache knows it by ("" for pictures made in memory).
   const std::string& key() const { return key_; }
 
+  // The radius about the picture's centre (in its pixels) inside which a bilinear
+  // sample is surely opaque, whatever the angle it is drawn at; 0 when none is.
+  // Worked out once for each version of the pixels.
+  float opaqueRadius() const;
+
   // For the compositor only.
   pixman_image* image() const { return image_; }
   pixman_image* opaqueImage() const { return opaqueImage_; }
@@ -70,6 +75,8 @@ class Texture : public Ref {
   mutable std::vector<uint32_t> tinted_;
   mutable uint64_t tintedVersion_ = 0;
   mutable Color3B tintedColor_;
+  mutable float opaqueRadius_ = 0;
+  mutable uint64_t radiusVersion_ = 0;
 };
 
 // Packs straight (non-premultiplied) RGBA into a premultiplied pixel, and back.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,20 @@ Texture* picture(int w, int h, uint32_t seed, bool opaque) {
     px[i] = premultiply(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff, opaque ? 255 : static_cast<uint8_t>(v >> 24));
   }
   return Texture::createWithPixels(w, h, std::move(px));
+}
+
+// An opaque disc with a soft rim in a square of clear corners, as a bowl's contents are.
+Texture* disc(int size, uint32_t seed) {
+  std::vector<uint32_t> px(static_cast<size_t>(size) * size);
+  const double c = size / 2.0, rim = size / 2.0 - 3;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double d = std::hypot(x + 0.5 - c, y + 0.5 - c);
+      const uint32_t v = static_cast<uint32_t>(y * size + x) * 2654435761u + seed;
+      const uint8_t a = d < rim ? 255 : d < rim + 3 ? static_cast<uint8_t>(255 * (rim + 3 - d) / 3) : 0;
+      px[static_cast<size_t>(y) * size + x] = premultiply(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff, a);
+    }
+  return Texture::createWithPixels(size, size, std::move(px));
 }
 
 Sprite* sprite(Node* parent, Texture* t, float x, float y, float scale = 1, float angle = 0) {
@@ -76,6 +91,15 @@ TEST_F(Culling, LeavingOutWhatAnOpaquePictureCoversChangesNoPixel) {
        [](Node* n) {
          sprite(n, picture(30, 30, 14, false), 40, 40);
          sprite(n, picture(W, H, 15, true), W / 2.f, H / 2.f)->setColor({200, 120, 40});
+       }},
+      {"turned discs hide the middle of what is under them, and no more",
+       [](Node* n) {
+         sprite(n, picture(W, H, 18, false), W / 2.f, H / 2.f);
+         sprite(n, picture(50, 50, 19, false), 50, 40, 1, 12);
+         sprite(n, disc(56, 20), 52, 44, 1, 33);
+         sprite(n, disc(40, 21), 70.4f, 50.7f, 1, 171)->setScaleX(1.6f);  // squeezed, over the first's edge
+         sprite(n, disc(30, 22), 20, 20, 1, 45)->setOpacity(254);         // not quite opaque: no cover
+         sprite(n, picture(10, 10, 23, false), 25, 22);
        }},
       {"nothing opaque: the background shows", [](Node* n) { sprite(n, picture(30, 30, 16, false), 40, 40); }},
   };
