@@ -28,6 +28,8 @@ pixman_op_t operatorFor(BlendMode mode) {
 }
 
 bool nearInteger(double v) { return std::abs(v - std::round(v)) < 1e-3; }
+// On a pixel's edge, closer than any sample of the filters could tell.
+bool wholePixel(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
 // --- turned pictures --------------------------------------------------------------
 // pixman's general affine path costs about 10 ns a pixel; this loop samples the
@@ -589,6 +591,33 @@ void Compositor::drawNow(const Texture& texture, const Affine& contentToWorld, u
     x1 = std::min(x1, limit->x1), y1 = std::min(y1, limit->y1);
   }
   const int w = x1 - dx, h = y1 - dy;
+
+  // One pixel stretched over a box of whole pixels (a camera's flash, a veil): each
+  // pixel the box covers takes that one texel, so it is a solid fill, which pixman
+  // does many times faster than sampling for each pixel. The colour is the one the
+  // sampling would give: tinted as a tinted picture is, faded as by the mask below.
+  if (texture.width() == 1 && texture.height() == 1 && m.a > 0 && m.d > 0 && wholePixel(m.tx) && wholePixel(m.ty) &&
+      wholePixel(m.tx + m.a) && wholePixel(m.ty + m.d)) {
+    uint32_t texel = texture.pixels()[0];
+    if (!(color == Color3B::white())) {
+      const uint32_t mr = color.r + 1u, mg = color.g + 1u, mb = color.b + 1u;
+      texel = (texel & 0xff000000u) | ((((texel >> 16) & 0xff) * mr >> 8) << 16) |
+              ((((texel >> 8) & 0xff) * mg >> 8) << 8) | ((texel & 0xff) * mb >> 8);
+    }
+    auto channel = [&](int shift) -> uint16_t {
+      uint32_t c = (texel >> shift) & 0xff;
+      if (opacity < 255) {
+        const uint32_t t = c * opacity + 0x80;
+        c = ((t >> 8) + t) >> 8;
+      }
+      return static_cast<uint16_t>(c * 257);
+    };
+    const pixman_color_t fill{channel(16), channel(8), channel(0), channel(24)};
+    pixman_image_t* solid = pixman_image_create_solid_fill(&fill);
+    pixman_image_composite32(operatorFor(mode), solid, nullptr, target_->image(), 0, 0, 0, 0, dx, dy, w, h);
+    pixman_image_unref(solid);
+    return;
+  }
 
   pixman_image_t* mask = nullptr;
   if (opacity < 255) {

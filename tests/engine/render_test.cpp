@@ -524,6 +524,44 @@ TEST_F(Reference, TurnedPicturesMatchPixmansBilinearFilter) {
 
 namespace {
 
+// One pixel stretched over a box of whole pixels is drawn as a fill: it must come
+// out as the same colour sampled from a larger picture, in every mode, tint and fade.
+TEST_F(Reference, OnePixelStretchedOverWholePixelsIsTheSameColourSampled) {
+  std::vector<uint32_t> noise(64 * 48);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = premultiply(i * 37 & 0xff, i * 91 & 0xff, i * 13 & 0xff, i % 3 ? 255 : 90);
+  const struct {
+    uint32_t texel;
+    uint8_t opacity;
+    Color3B tint;
+    BlendMode mode;
+  } cases[] = {
+      {0xffffffffu, 255, Color3B::white(), BlendMode::Normal},     {0xffffffffu, 200, Color3B::white(), BlendMode::Normal},
+      {premultiply(250, 40, 90, 128), 77, {200, 100, 50}, BlendMode::Normal},
+      {premultiply(10, 200, 90, 255), 1, Color3B::white(), BlendMode::Normal},
+      {premultiply(90, 90, 250, 200), 150, Color3B::white(), BlendMode::Additive},
+      {premultiply(90, 90, 250, 200), 255, {30, 60, 90}, BlendMode::Erase},
+  };
+  for (const auto& c : cases) {
+    Texture* fast = Texture::createWithPixels(64, 48, noise);
+    Texture* sampled = Texture::createWithPixels(64, 48, noise);
+    Sprite* one = Sprite::createWithTexture(Texture::createWithPixels(1, 1, {c.texel}));
+    Sprite* four = Sprite::createWithTexture(Texture::createWithPixels(2, 2, std::vector<uint32_t>(4, c.texel)));
+    for (Sprite* s : {one, four}) {
+      s->setAnchorPoint({0, 0});
+      s->setPosition(7, 5);
+      s->setOpacity(c.opacity);
+      s->setColor(c.tint);
+      s->setBlendMode(c.mode);
+    }
+    one->setScale(40, 30);
+    four->setScale(20, 15);
+    Compositor(fast).drawTree(one);
+    Compositor(sampled).drawTree(four);
+    EXPECT_TRUE(std::equal(fast->pixels(), fast->pixels() + 64 * 48, sampled->pixels()))
+        << "texel " << std::hex << c.texel << std::dec << ", opacity " << int(c.opacity) << ", mode " << int(c.mode);
+  }
+}
+
 // The tinted pixels are kept between draws: a change of the pixels or of the colour
 // must show at once, and a scaled draw must not leave its transform to the next.
 TEST_F(Reference, ATintedPictureFollowsItsPixelsAndItsColour) {
