@@ -598,12 +598,7 @@ void Compositor::drawNow(const Texture& texture, const Affine& contentToWorld, u
   // sampling would give: tinted as a tinted picture is, faded as by the mask below.
   if (texture.width() == 1 && texture.height() == 1 && m.a > 0 && m.d > 0 && wholePixel(m.tx) && wholePixel(m.ty) &&
       wholePixel(m.tx + m.a) && wholePixel(m.ty + m.d)) {
-    uint32_t texel = texture.pixels()[0];
-    if (!(color == Color3B::white())) {
-      const uint32_t mr = color.r + 1u, mg = color.g + 1u, mb = color.b + 1u;
-      texel = (texel & 0xff000000u) | ((((texel >> 16) & 0xff) * mr >> 8) << 16) |
-              ((((texel >> 8) & 0xff) * mg >> 8) << 8) | ((texel & 0xff) * mb >> 8);
-    }
+    const uint32_t texel = color == Color3B::white() ? texture.pixels()[0] : tintTexel(texture.pixels()[0], color);
     auto channel = [&](int shift) -> uint16_t {
       uint32_t c = (texel >> shift) & 0xff;
       if (opacity < 255) {

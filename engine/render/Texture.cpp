@@ -98,12 +98,7 @@ pixman_image* Texture::tintedImage(Color3B c) const {
   if (empty()) return nullptr;
   if (tinted_.size() != pixels_.size() || tintedVersion_ != version_ || !(tintedColor_ == c)) {
     tinted_.resize(pixels_.size());
-    const uint32_t mr = c.r + 1u, mg = c.g + 1u, mb = c.b + 1u;
-    for (size_t i = 0, n = pixels_.size(); i < n; ++i) {
-      uint32_t p = pixels_[i];
-      tinted_[i] = (p & 0xff000000u) | ((((p >> 16) & 0xff) * mr >> 8) << 16) | ((((p >> 8) & 0xff) * mg >> 8) << 8) |
-                   ((p & 0xff) * mb >> 8);
-    }
+    for (size_t i = 0, n = pixels_.size(); i < n; ++i) tinted_[i] = tintTexel(pixels_[i], c);
     tintedVersion_ = version_;
     tintedColor_ = c;
   }

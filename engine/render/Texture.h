@@ -79,6 +79,13 @@ class Texture : public Ref {
   mutable uint64_t radiusVersion_ = 0;
 };
 
+// A premultiplied pixel's colour channels times `c` (alpha untouched), as a tinted
+// picture shows them.
+inline uint32_t tintTexel(uint32_t p, Color3B c) {
+  return (p & 0xff000000u) | ((((p >> 16) & 0xff) * (c.r + 1u) >> 8) << 16) |
+         ((((p >> 8) & 0xff) * (c.g + 1u) >> 8) << 8) | ((p & 0xff) * (c.b + 1u) >> 8);
+}
+
 // Packs straight (non-premultiplied) RGBA into a premultiplied pixel, and back.
 uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 Color4B unpremultiply(uint32_t pixel);

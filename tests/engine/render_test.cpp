@@ -571,11 +571,7 @@ TEST_F(Reference, ATintedPictureFollowsItsPixelsAndItsColour) {
   };
   auto tintedCopy = [](const std::vector<uint32_t>& v, Color3B t) {
     std::vector<uint32_t> out(v.size());
-    for (size_t i = 0; i < v.size(); ++i) {
-      uint32_t p = v[i];
-      out[i] = (p & 0xff000000u) | ((((p >> 16) & 0xff) * (t.r + 1u) >> 8) << 16) |
-               ((((p >> 8) & 0xff) * (t.g + 1u) >> 8) << 8) | ((p & 0xff) * (t.b + 1u) >> 8);
-    }
+    for (size_t i = 0; i < v.size(); ++i) out[i] = tintTexel(v[i], t);
     return out;
   };
   std::vector<uint32_t> px(tw * th);

@@ -8,7 +8,8 @@
 //   time to it at 10 Mbit/s with a 40 ms round trip and the CPU slowed 4x
 //   (DevTools' network and CPU emulation), median of N first visits;
 // - the whole demo played in real time at 4x, with the browser pinned to three
-//   cores and then to one (taskset): vsyncs missed and the page's long tasks;
+//   cores and then to one (taskset): vsyncs missed, the page's long tasks, and the
+//   frames whose own work (update, draw, present) took longer than a vsync;
 // - the still title: how busy the page's main thread is, and the browser's CPU;
 // - Lighthouse's mobile preset: performance, total blocking time, longest task;
 // - the demo on the page's stepped clock, each frame's update and draw timed by
@@ -206,14 +207,17 @@ async function realTimeDemo(browser) {
       return `${d.toFixed(0)} ms at ${((t - start) / 1000).toFixed(1)} s: ${p ? `${p[1]} on ${p[2] || '-'} (${p[3].toFixed(0)} ms)` : 'not the game\'s own piece'}`;
     });
     // And the frames that took longest, with the heavy work each did (the game's own account).
-    let heavy = [];
+    let heavy = [], over = NaN;
     try {
       const rows = new TextDecoder().decode(M.FS.readFile('/frames.csv')).trim().split('\n').slice(1).map((l) => l.split(','));
+      // Frames whose own work took longer than a vsync: what the game can answer for,
+      // where a missed vsync may be the browser's or the machine's.
+      over = rows.filter((f) => +f[3] + +f[4] + +f[5] > FRAME).length;
       heavy = rows.map((f) => [+f[3] + +f[4] + +f[5], `frame ${f[0]} at ${(+f[1]).toFixed(2)} s on ${f[2]}: update ${f[3]}, draw ${f[4]}, present ${f[5]} ms; ${f[7] || ''}`])
         .sort((a, b) => b[0] - a[0]).slice(0, 5).map((r) => r[1]);
     } catch (e) { heavy = [`no frame account: ${e}`]; }
     return { seconds: (performance.now() - start) / 1000, frames: frames.length, missed,
-             long: long.length, longest: long.reduce((m, [, d]) => Math.max(m, d), 0), named, heavy };
+             long: long.length, longest: long.reduce((m, [, d]) => Math.max(m, d), 0), named, heavy, over };
   }, demo).finally(() => ctx.close());
 }
 
@@ -284,7 +288,7 @@ try {
       const n = cores === '0' ? 'one core' : 'three cores';
       console.log(`CPU 4x, ${n}: first picture ${v.at.toFixed(0)} ms; the demo in real time (${d.seconds.toFixed(0)} s): ` +
                   `${((100 * d.missed) / (d.frames + d.missed)).toFixed(1)}% of vsyncs missed (${d.missed} of ${d.frames + d.missed}), ` +
-                  `${d.long} long tasks (longest ${d.longest.toFixed(0)} ms)`);
+                  `${d.long} long tasks (longest ${d.longest.toFixed(0)} ms); ${d.over} frames of the game's own work over 16.7 ms`);
       for (const line of d.named) console.log(`  ${line}`);
       console.log('  the longest frames:');
       for (const line of d.heavy) console.log(`    ${line}`);
