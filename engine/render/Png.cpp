@@ -930,7 +930,7 @@ PngWriter::~PngWriter() = default;
 bool PngWriter::step() {
   State& s = *s_;
   if (s.done) return false;
-  if (s.outs.size() < s.rows.size()) {
+  if (!s.assembled && s.outs.size() < s.rows.size()) {
     const size_t b = s.outs.size();
     s.outs.emplace_back();
     encodeBand(s.width, s.pixels, s.row, s.rows[b], b + 1 == s.rows.size(), s.outs.back());

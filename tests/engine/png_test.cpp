@@ -390,9 +390,11 @@ TEST_F(Png, APictureReadAFewRowsAtATimeIsThePictureReadWhole) {
   // Written a band at a time, it reads as the file written at once.
   const std::string banded = (dir / "data" / "stepped.png").string();
   PngWriter writer(banded, 120, 333, noise.data());
-  while (writer.step()) {
-  }
+  int steps = 1;
+  while (writer.step()) ++steps;
   ASSERT_TRUE(writer.ok());
+  // Each 64-row band, the bands put together, the file written: nothing is done twice.
+  EXPECT_EQ(steps, (333 + 63) / 64 + 2);
   PixelData once, inSteps;
   ASSERT_TRUE(readPng(ours, once));
   ASSERT_TRUE(readPng(banded, inSteps));
