@@ -100,7 +100,13 @@ StepAnswer* StepAnswer::attach(Node* step) {
 }
 
 bool StepAnswer::init() {
-  Texture* ring = makeRing();
+  // Made once and kept: every step has its ring, and working out its soft edges
+  // pixel by pixel was a fifth of a step's build on a phone.
+  static Texture* const ring = [] {
+    Texture* t = makeRing();
+    if (t) t->retain();
+    return t;
+  }();
   ring_ = ring ? Sprite::createWithTexture(ring) : Sprite::create();
   ring_->setVisible(false);
   addChild(ring_);

@@ -115,7 +115,9 @@ bool StepFrame::init() {
   addChild(backgroundSprite);
 
   flavourName = flavourNameFor(current_level);
-  kNextPictures[settings_->step - 1]().preload();
+  // In the next frame: naming each of them to the cache is a piece of work of its
+  // own, and a step's first frame on a phone has enough with the step itself.
+  scheduleOnce(&StepFrame::preloadNextPictures, 0);
   if (settings_->hasBanner) createBanner();
   CreatePlayArea();
   createExtras();
@@ -145,6 +147,8 @@ void StepFrame::watchNextButton(float) {
   // A moment after the sound of the last action, so the two do not blur.
   scheduleOnce(&StepFrame::celebrate, 0.25f);
 }
+
+void StepFrame::preloadNextPictures(float) { kNextPictures[settings_->step - 1]().preload(); }
 
 void StepFrame::preloadSounds(float) {
   if (!sfx::preloadNext()) unschedule(&StepFrame::preloadSounds);

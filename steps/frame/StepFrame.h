@@ -145,6 +145,7 @@ class StepFrame : public engine::Layer {
   // back key and a next tap in one frame cannot both leave.
   void leave(engine::TransitionKind kind, engine::Scene* (*next)());
   void watchNextButton(float);
+  void preloadNextPictures(float);
   void preloadSounds(float);
   void celebrate(float);
   bool repeatBannerIfTapped(engine::Vec2 p);
