@@ -29,6 +29,7 @@ constexpr float kEdgeTravel = 14;  // design units at the far edge, at the first
 constexpr int kRingPixels = 96;
 constexpr float kRingFrom = 0.35f, kRingTo = 1.5f;
 constexpr uint8_t kRingOpacity = 235;
+constexpr float kRingEdgeFade = 8;  // pixels
 
 // A picture covering this much of the screen both ways is scenery, not a thing to touch.
 constexpr float kSceneryShare = 0.6f;
@@ -41,9 +42,12 @@ Texture* makeRing() {
   constexpr float kShadow[3] = {110, 70, 40};
   for (int y = 0; y < kRingPixels; ++y)
     for (int x = 0; x < kRingPixels; ++x) {
-      float d = std::hypot(x - c, y - c) - r;
-      float white = std::exp(-(d * d) / (2 * width * width));
-      float shadow = 0.5f * std::exp(-(d * d) / (2 * 6.25f * width * width)) * (1 - white);
+      float from = std::hypot(x - c, y - c), d = from - r;
+      // The shadow's tail fades out before the picture's edge, or its square would show.
+      float edge = std::clamp((c - from) / kRingEdgeFade, 0.f, 1.f);
+      edge = edge * edge * (3 - 2 * edge);
+      float white = std::exp(-(d * d) / (2 * width * width)) * edge;
+      float shadow = 0.5f * std::exp(-(d * d) / (2 * 6.25f * width * width)) * (1 - white) * edge;
       auto channel = [&](float shade) { return static_cast<uint32_t>(std::lround(255 * white + shade * shadow)); };
       auto a = static_cast<uint32_t>(std::lround(255 * (white + shadow)));
       px[static_cast<size_t>(y) * kRingPixels + x] =
@@ -99,15 +103,24 @@ StepAnswer* StepAnswer::attach(Node* step) {
   return answer;
 }
 
-bool StepAnswer::init() {
-  // Made once and kept: every step has its ring, and working out its soft edges
-  // pixel by pixel was a fifth of a step's build on a phone.
+namespace {
+
+// Made once and kept, when the first tap on nothing asks for it: every step has its
+// ring, and working out its soft edges pixel by pixel was a fifth of a step's build
+// on a phone.
+Texture* sharedRing() {
   static Texture* const ring = [] {
     Texture* t = makeRing();
     if (t) t->retain();
     return t;
   }();
-  ring_ = ring ? Sprite::createWithTexture(ring) : Sprite::create();
+  return ring;
+}
+
+}  // namespace
+
+bool StepAnswer::init() {
+  ring_ = Sprite::create();
   ring_->setVisible(false);
   addChild(ring_);
   schedule(&StepAnswer::tick, 0);
@@ -145,6 +158,7 @@ void StepAnswer::answer(Vec2 at, Node* touched) {
     wobbleDegrees_ = std::clamp(degrees, kLeastDegrees, kMostDegrees);
   } else {
     rippleAge_ = 0;
+    if (!ring_->getTexture()) ring_->setTexture(sharedRing());
     ring_->setPosition(convertToNodeSpace(getParent()->convertToWorldSpace(at)));
   }
   tick(0);
