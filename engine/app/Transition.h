@@ -3,8 +3,6 @@
 // input is off in between.
 #pragma once
 
-#include <memory>
-
 #include "engine/core/Scene.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/Texture.h"
@@ -55,7 +53,7 @@ class TransitionScene : public Scene {
   // The cross-fade's picture of the new scene, kept from frame to frame.
   RefPtr<Texture> fadeLayer_;
   // What that picture holds, so that each frame of the fade redraws only what moved.
-  std::unique_ptr<FrameMemory> fadeMemory_;
+  FrameMemory fadeMemory_;
   // The same picture for any drawing without a memory of its own.
   RefPtr<Texture> wholeLayer_;
 };

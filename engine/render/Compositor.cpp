@@ -598,15 +598,9 @@ void Compositor::drawNow(const Texture& texture, const Affine& contentToWorld, u
   // sampling would give: tinted as a tinted picture is, faded as by the mask below.
   if (texture.width() == 1 && texture.height() == 1 && m.a > 0 && m.d > 0 && wholePixel(m.tx) && wholePixel(m.ty) &&
       wholePixel(m.tx + m.a) && wholePixel(m.ty + m.d)) {
-    const uint32_t texel = color == Color3B::white() ? texture.pixels()[0] : tintTexel(texture.pixels()[0], color);
-    auto channel = [&](int shift) -> uint16_t {
-      uint32_t c = (texel >> shift) & 0xff;
-      if (opacity < 255) {
-        const uint32_t t = c * opacity + 0x80;
-        c = ((t >> 8) + t) >> 8;
-      }
-      return static_cast<uint16_t>(c * 257);
-    };
+    uint32_t texel = color == Color3B::white() ? texture.pixels()[0] : tintTexel(texture.pixels()[0], color);
+    if (opacity < 255) texel = mulDiv255(texel, opacity);
+    auto channel = [texel](int shift) { return static_cast<uint16_t>(((texel >> shift) & 0xff) * 257); };
     const pixman_color_t fill{channel(16), channel(8), channel(0), channel(24)};
     pixman_image_t* solid = pixman_image_create_solid_fill(&fill);
     pixman_image_composite32(operatorFor(mode), solid, nullptr, target_->image(), 0, 0, 0, 0, dx, dy, w, h);

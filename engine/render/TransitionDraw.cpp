@@ -25,8 +25,7 @@ void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
     layer.reset(Texture::create(target->width(), target->height()));
   Compositor inner(layer.get());
   if (kept) {
-    if (!fadeMemory_) fadeMemory_ = std::make_unique<FrameMemory>();
-    inner.drawFrame(in_, parentWorld, {0, 0, 0, 0}, fadeMemory_.get());
+    inner.drawFrame(in_, parentWorld, {0, 0, 0, 0}, &fadeMemory_);
   } else {
     layer->clear();
     in_->visit(inner, parentWorld);

@@ -147,7 +147,7 @@ KeepsakeCopy copyKeepsake() {
   };
   const std::string source = engine::Files::get().writablePath() + kKeepsake;
   std::vector<uint8_t> bytes;
-  if (!engine::readFileWhole(source, bytes)) bytes.clear();
+  engine::readFileWhole(source, bytes);  // empty when it cannot be read
   if (bytes.empty()) return fail("no keepsake picture to save: " + source + " is missing or empty");
 
   const std::string folder = DesktopHost::picturesFolder();

@@ -1,5 +1,6 @@
 #include "WebHost.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,7 +17,7 @@
 extern "C" {
 // page/library.js: share = 0 downloads, 1 shares where the browser can. Nonzero
 // when the browser took the picture (a download or a share sheet started).
-int glacette_host_keep(const char* bytes, int length, int share);
+int glacette_host_keep(const uint8_t* bytes, int length, int share);
 }
 
 namespace {
@@ -30,7 +31,7 @@ bool keep(bool share) {
     engine::log("no keepsake picture at %s to %s", path.c_str(), share ? "share" : "save");
     return false;
   }
-  if (glacette_host_keep(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), share ? 1 : 0)) return true;
+  if (glacette_host_keep(bytes.data(), static_cast<int>(bytes.size()), share ? 1 : 0)) return true;
   engine::log("the browser did not take the keepsake picture to %s", share ? "share" : "save");
   return false;
 }

@@ -56,6 +56,18 @@ Texture* makeRing() {
   return Texture::createWithPixels(kRingPixels, kRingPixels, std::move(px));
 }
 
+// Made once and kept, when the first tap on nothing asks for it: every step has its
+// ring, and working out its soft edges pixel by pixel was a fifth of a step's build
+// on a phone.
+Texture* sharedRing() {
+  static Texture* const ring = [] {
+    Texture* t = makeRing();
+    if (t) t->retain();
+    return t;
+  }();
+  return ring;
+}
+
 bool shownAndSized(const Node* n) {
   return n->isVisible() && n->getScaleX() != 0 && n->getScaleY() != 0;
 }
@@ -102,22 +114,6 @@ StepAnswer* StepAnswer::attach(Node* step) {
   step->addChild(answer, kAnswerZ);
   return answer;
 }
-
-namespace {
-
-// Made once and kept, when the first tap on nothing asks for it: every step has its
-// ring, and working out its soft edges pixel by pixel was a fifth of a step's build
-// on a phone.
-Texture* sharedRing() {
-  static Texture* const ring = [] {
-    Texture* t = makeRing();
-    if (t) t->retain();
-    return t;
-  }();
-  return ring;
-}
-
-}  // namespace
 
 bool StepAnswer::init() {
   ring_ = Sprite::create();
