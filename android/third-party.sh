@@ -54,7 +54,7 @@ if ! have_deb_src; then
   echo "third-party.sh: adding deb-src entries for this machine's suites"
   add_deb_src
   as_root apt-get update
-elif ! apt-cache showsrc pixman 2>/dev/null | grep -q '^Version:'; then
+elif ! apt-cache showsrc pixman 2>/dev/null | grep -c '^Version:' >/dev/null; then  # -c reads all: no broken pipe
   as_root apt-get update
 fi
 

@@ -150,7 +150,9 @@ C
     { tail -40 configure.log >&2; exit 1; }
   emmake make -C pixman -j"$jobs" install >make.log 2>&1 || { tail -40 make.log >&2; exit 1; }
   make install-pkgconfigDATA >>make.log 2>&1
-  emnm "$prefix/lib/libpixman-1.a" 2>/dev/null | grep -q ' T _pixman_implementation_create_sse2$' ||
+  # grep -c reads to the end: -q would stop at the match and break emnm's pipe, which
+  # pipefail counts as a failure, on some runs and not others.
+  emnm "$prefix/lib/libpixman-1.a" 2>/dev/null | grep -c ' T _pixman_implementation_create_sse2$' >/dev/null ||
     { echo "libpixman-1.a has no SSE2 implementation" >&2; exit 1; }
   # pixman's own tests, compiled to WebAssembly and run under node: each checks the
   # SSE2 results against the checksums of its reference. Not the ones that need
