@@ -27,15 +27,26 @@ install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/glacette
 # The entry names the program by its full path: a menu's PATH may lack the prefix's
 # bin/ (~/.local/bin is on it only when it was there at login). Written when
 # installing, since `cmake --install --prefix` may choose another prefix than this.
+# Each install writes its own copy, named by its prefix and a random part: two
+# installs of one build at once (the tests run side by side) would otherwise race
+# on one file, and one could install the other's Exec line or fail to find it.
 install(CODE "
   set(_bindir \"${CMAKE_INSTALL_BINDIR}\")
   if(NOT IS_ABSOLUTE \"\${_bindir}\")
     set(_bindir \"\${CMAKE_INSTALL_PREFIX}/\${_bindir}\")
   endif()
+  set(_datadir \"${CMAKE_INSTALL_DATADIR}\")
+  if(NOT IS_ABSOLUTE \"\${_datadir}\")
+    set(_datadir \"\${CMAKE_INSTALL_PREFIX}/\${_datadir}\")
+  endif()
   set(GLACETTE_PROGRAM \"\${_bindir}/glacette\")
-  configure_file(\"${_linux}/glacette.desktop.in\" \"${_gen}/installed/glacette.desktop\" @ONLY)
+  string(SHA1 _key \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  string(RANDOM LENGTH 12 _salt)
+  set(_own \"${_gen}/installed/\${_key}-\${_salt}\")
+  configure_file(\"${_linux}/glacette.desktop.in\" \"\${_own}/glacette.desktop\" @ONLY)
+  file(INSTALL DESTINATION \"\${_datadir}/applications\" TYPE FILE FILES \"\${_own}/glacette.desktop\")
+  file(REMOVE_RECURSE \"\${_own}\")
 ")
-install(FILES ${_gen}/installed/glacette.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The same, for the prefix configured, to validate.
 set(GLACETTE_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}/glacette)
 configure_file(${_linux}/glacette.desktop.in ${_gen}/glacette.desktop @ONLY)

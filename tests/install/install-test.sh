@@ -36,6 +36,18 @@ grep -qx "Exec=$work/first/usr/bin/glacette" "$prefix/share/applications/glacett
 # The metainfo, the entry it launches and the icon, as a software centre reads them from a system's tree.
 appstreamcli validate-tree --no-net --pedantic "$work/moved" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; exit 1; }
 
+# Installs of one build side by side, as this suite runs them: each entry must name
+# its own prefix's program, whole.
+for i in 1 2 3 4 5 6 7 8; do
+  cmake --install "$build" --prefix "$work/side/$i" >"$work/side-$i.log" 2>&1 &
+done
+for i in 1 2 3 4 5 6 7 8; do wait -n || { cat "$work"/side-*.log; echo "an install beside others failed"; exit 1; }; done
+for i in 1 2 3 4 5 6 7 8; do
+  grep -qx "Exec=$work/side/$i/bin/glacette" "$work/side/$i/share/applications/glacette.desktop" 2>/dev/null || {
+    echo "the entry installed beside others does not name its own program ($i)"; exit 1; }
+done
+rm -rf "$work/side"
+
 # The reference: the build tree's program with its source tree's assets.
 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" "$build/glacette" --demo --seed 1 --trace \
   --shots "$work/shots-built" >"$work/shots-built.trace"
