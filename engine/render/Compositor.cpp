@@ -563,7 +563,7 @@ bool Compositor::place(const Texture& texture, const Affine& contentToWorld, con
 
 void Compositor::drawTexture(const Texture& texture, const Affine& contentToWorld, uint8_t opacity, Color3B color,
                              BlendMode mode) {
-  if (!target_ || target_->empty() || texture.empty() || opacity == 0) return;
+  if (!target_ || target_->empty() || texture.empty() || texture.pending() || opacity == 0) return;
   const Rect* clip = clips_.empty() ? nullptr : &clips_.back();
   if (recording_) {
     items_.push_back({&texture, contentToWorld, opacity, color, mode, clip != nullptr, clip ? *clip : Rect{}});

@@ -487,7 +487,7 @@ struct PngReader::State {
       const size_t stride = static_cast<size_t>(width) * 4 + 1;
       line.assign(stride, 0);
       above.assign(stride, 0);
-      pixels.assign(static_cast<size_t>(width) * height, 0);
+      reserveRows();
       stage = Banded;
       return;
     }
@@ -504,12 +504,25 @@ struct PngReader::State {
       return whole();
     }
     width = r.width, height = r.height;
-    pixels.assign(static_cast<size_t>(width) * height, 0);
+    reserveRows();
     stage = Rows;
   }
 
-  void rows() {
+  // The pixels' room is taken at once, and each step sets out (zeroes) only the rows
+  // it reads: a picture the size of a tablet's screen is 12 MB, whose zeros at once
+  // were a slice several frames long on a slow phone.
+  void reserveRows() {
+    pixels.clear();
+    pixels.reserve(static_cast<size_t>(width) * height);
+  }
+  uint32_t rowsOfThisStep() {
     const uint32_t count = std::min(kRowsPerStep, height - row);
+    pixels.resize(static_cast<size_t>(row + count) * width);
+    return count;
+  }
+
+  void rows() {
+    const uint32_t count = rowsOfThisStep();
     uint8_t* at[kRowsPerStep];
     for (uint32_t i = 0; i < count; ++i) at[i] = reinterpret_cast<uint8_t*>(pixels.data() + size_t(row + i) * width);
     if (!readRows(png, at, count)) {
@@ -524,7 +537,8 @@ struct PngReader::State {
   // A band of our own file that turns out not to inflate is read again by libpng, whole.
   void bandedRows() {
     const size_t stride = line.size();
-    for (uint32_t n = 0; n < kRowsPerStep && row < height; ++n, ++row) {
+    const uint32_t count = rowsOfThisStep();
+    for (uint32_t n = 0; n < count; ++n, ++row) {
       Band& b = bands[band];
       if (!inflating) {
         z = z_stream{};

@@ -42,13 +42,24 @@ Texture::Texture(int w, int h, std::vector<uint32_t> pixels)
   }
 }
 
+Texture::Texture(int w, int h, Pending) : width_(std::max(0, w)), height_(std::max(0, h)), version_(nextVersion()) {}
+
+bool Texture::takePixels(std::vector<uint32_t>&& pixels) {
+  if (!pending() || pixels.size() != static_cast<size_t>(width_) * height_) return false;
+  pixels_ = std::move(pixels);
+  image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, pixels_.data(), width_ * 4);
+  opaqueImage_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, pixels_.data(), width_ * 4);
+  pixelsChanged();
+  return true;
+}
+
 Texture::~Texture() {
   if (image_) pixman_image_unref(image_);
   if (opaqueImage_) pixman_image_unref(opaqueImage_);
 }
 
 Texture* Texture::create(int width, int height) {
-  auto* t = new Texture(width, height, {});
+  auto* t = new Texture(width, height, std::vector<uint32_t>{});
   t->autorelease();
   return t;
 }
@@ -71,6 +82,7 @@ void Texture::touched() { version_ = nextVersion(); }
 
 float Texture::opaqueRadius() const {
   if (radiusVersion_ == version_) return opaqueRadius_;
+  if (pixels_.empty()) return 0;
   // The nearest texel centre that is not opaque, those just outside the picture
   // included; a sample takes the four texels around it, all within a diagonal of
   // it, and the turned loop's fixed point drifts by a hundredth of a texel at most.
@@ -95,7 +107,7 @@ float Texture::opaqueRadius() const {
 }
 
 pixman_image* Texture::tintedImage(Color3B c) const {
-  if (empty()) return nullptr;
+  if (empty() || pending()) return nullptr;
   if (tinted_.size() != pixels_.size() || tintedVersion_ != version_ || !(tintedColor_ == c)) {
     tinted_.resize(pixels_.size());
     for (size_t i = 0, n = pixels_.size(); i < n; ++i) tinted_[i] = tintTexel(pixels_[i], c);

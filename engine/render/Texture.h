@@ -27,10 +27,15 @@ class Texture : public Ref {
   Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
   bool empty() const { return width_ <= 0 || height_ <= 0; }
 
+  // A picture of the texture cache whose pixels are still on their way: it has its
+  // size, draws nothing and reads as transparent until they are in. Its pixels() are
+  // null (nobody writes into a cached picture).
+  bool pending() const { return !empty() && pixels_.empty(); }
+
   uint32_t* pixels() { return pixels_.data(); }
   const uint32_t* pixels() const { return pixels_.data(); }
   // Pixel (x, y) with y counted from the top row; premultiplied ARGB.
-  uint32_t pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+  uint32_t pixel(int x, int y) const { return pending() ? 0 : pixels_[static_cast<size_t>(y) * width_ + x]; }
   void clear(Color4B c = {0, 0, 0, 0});
 
   // Every pixel fully opaque: the compositor may copy instead of blend.
@@ -64,6 +69,13 @@ class Texture : public Ref {
  private:
   friend class TextureCache;
   Texture(int w, int h, std::vector<uint32_t> pixels);
+  struct Pending {};
+  // No room is taken for the pixels yet: a window-sized picture's zeros cost a slow
+  // phone milliseconds of the frame that asked for it, only to be copied over.
+  Texture(int w, int h, Pending);
+  // The pixels of a pending picture arrive (false, and it stays pending, when they
+  // are not of its size).
+  bool takePixels(std::vector<uint32_t>&& pixels);
   int width_;
   int height_;
   std::vector<uint32_t> pixels_;

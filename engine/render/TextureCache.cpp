@@ -58,31 +58,34 @@ struct TextureCache::Job {
   }
 };
 
-namespace {
-
-// A picture shown before its pixels were ready takes them in place; one that turns
-// out to be another size than it was shown at stays transparent (false).
-bool fillPlaceholder(Texture* t, const PixelData& data) {
-  if (data.width != t->width() || data.height != t->height()) return false;
-  std::copy(data.pixels.begin(), data.pixels.end(), t->pixels());
-  t->pixelsChanged();
-  return true;
-}
-
-}  // namespace
-
 TextureCache& TextureCache::get() {
   static TextureCache cache;
   return cache;
 }
 
-Texture* TextureCache::store(const std::string& full, int w, int h, std::vector<uint32_t> pixels, bool opaque) {
-  auto* t = new Texture(w, h, std::move(pixels));
-  t->opaque_ = opaque && !t->empty();
+// A picture shown before its pixels were ready takes them in place; one that turns
+// out to be another size than it was shown at stays transparent (false).
+bool TextureCache::fillPlaceholder(Texture* t, PixelData& data) {
+  if (data.width != t->width() || data.height != t->height()) return false;
+  return t->takePixels(std::move(data.pixels));
+}
+
+Texture* TextureCache::storePending(const std::string& full, int w, int h) {
+  placeholders_.insert(full);
+  return keep(full, new Texture(w, h, Texture::Pending{}));
+}
+
+Texture* TextureCache::keep(const std::string& full, Texture* t) {
   t->key_ = full;
   textures_[full] = t;  // the cache's own reference
   bytes_ += static_cast<size_t>(t->width()) * t->height() * 4;
   return t;
+}
+
+Texture* TextureCache::store(const std::string& full, int w, int h, std::vector<uint32_t> pixels, bool opaque) {
+  auto* t = new Texture(w, h, std::move(pixels));
+  t->opaque_ = opaque && !t->empty();
+  return keep(full, t);
 }
 
 Texture* TextureCache::adopt(const std::string& full, std::shared_ptr<Job> job) {
@@ -102,9 +105,8 @@ Texture* TextureCache::adopt(const std::string& full, std::shared_ptr<Job> job) 
       pngSize(full, w, h);
     }
     if (w > 0 && h > 0) {
-      placeholders_.insert(full);
       heldFor_[full] = job;
-      return store(full, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0), false);
+      return storePending(full, w, h);
     }
   }
   if (job->claim(full) || (backgroundThreads() == 0 && job->reader)) {
@@ -129,8 +131,7 @@ Texture* TextureCache::addImage(const std::string& nameOrPath) {
   if (int w = 0, h = 0; Files::get().awaited(full, w, h) && w > 0 && h > 0) {
     if (!namedAhead_.count(full)) undeclared_.push_back(nameOrPath);
     namedAhead_.erase(full);
-    placeholders_.insert(full);
-    return store(full, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0), false);
+    return storePending(full, w, h);
   }
   // A picture the game is still writing is read once it is whole.
   waitForFileWrite(full);

@@ -20,6 +20,8 @@
 
 namespace engine {
 
+struct PixelData;
+
 class TextureCache {
  public:
   static TextureCache& get();
@@ -69,6 +71,10 @@ class TextureCache {
   // A job decoded ahead has finished: a picture shown while it was decoding is filled in.
   void decodedAhead(const std::string& full, const std::shared_ptr<Job>& job);
   Texture* store(const std::string& full, int w, int h, std::vector<uint32_t> pixels, bool opaque);
+  // A picture shown before its pixels are in: its size alone, filled by fillPlaceholder.
+  Texture* storePending(const std::string& full, int w, int h);
+  Texture* keep(const std::string& full, Texture* t);
+  static bool fillPlaceholder(Texture* t, PixelData& data);
   void drop(std::unordered_map<std::string, Texture*>::iterator it);
 
   std::unordered_map<std::string, Texture*> textures_;

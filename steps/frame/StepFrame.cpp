@@ -232,12 +232,13 @@ void StepFrame::createBanner() {
   if (b.invisible) instructionBanner->setOpacity(0);
   addChild(instructionBanner, b.z);
 
-  instructionLabel = Label::create(flavoured(b.text), kBannerFont, kBannerFontSize);
-  instructionLabel->setColor(b.colour);
+  // Made with its box: a label made without one lays out its text at once, unwrapped,
+  // which was a quarter of a step's first frame on a slow phone, only to lay it out
+  // again in the box.
   Size box = instructionBanner->getContentSize();
-  instructionLabel->setDimensions(box.width - 40, box.height - 50);
-  instructionLabel->setHorizontalAlignment(TextHAlign::Center);
-  instructionLabel->setVerticalAlignment(TextVAlign::Center);
+  instructionLabel = Label::create(flavoured(b.text), kBannerFont, kBannerFontSize, {box.width - 40, box.height - 50},
+                                   TextHAlign::Center, TextVAlign::Center);
+  instructionLabel->setColor(b.colour);
   instructionLabel->setAnchorPoint({0.5f, 0.5f});
   instructionLabel->setPosition(box.width / 2 - 10, box.height / 2 - 18);
   instructionBanner->addChild(instructionLabel);

@@ -10,6 +10,7 @@
 #include "engine/actions/Action.h"
 #include "engine/nodes/RenderTarget.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Compositor.h"
 #include "engine/render/Png.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Workers.h"
@@ -96,6 +97,23 @@ TEST_F(Preload, OnOneThreadAPictureStillDecodingIsHeldForAndFilledInWhenDone) {
   opaque->retain();
   EXPECT_EQ(tall->getContentSize(), Size(61, 337));
   EXPECT_EQ(tall->getTexture()->pixel(3, 3), 0u);
+  {
+    // Drawn before its pixels are in, whole, turned or tinted, it leaves what lies under it.
+    RefPtr<Texture> under(Texture::create(80, 80));
+    under->clear({1, 2, 3, 255});
+    const std::vector<uint32_t> before = pixelsOf(under.get());
+    Compositor c(under.get());
+    tall->setPosition(40, 40);
+    for (float turn : {0.f, 30.f}) {
+      tall->setRotation(turn);
+      c.drawTree(tall);
+      tall->setColor({200, 10, 10});
+      c.drawTree(tall);
+      tall->setColor(Color3B::white());
+    }
+    tall->setRotation(0);
+    EXPECT_EQ(pixelsOf(under.get()), before);
+  }
   EXPECT_EQ(opaque->height(), 300);
   EXPECT_TRUE(TextureCache::get().waitingForPictures());
   EXPECT_EQ(TextureCache::get().addImage("missing.png"), nullptr);

@@ -9,6 +9,9 @@
 #include "engine/actions/Action.h"
 #include "engine/app/Transition.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Ref.h"
+#include "engine/nodes/Label.h"
+#include "engine/render/Compositor.h"
 #include "menus/LevelScreen.h"
 #include "steps/cook/PlayArea_3.h"
 #include "steps/cook/PlayArea_4.h"
@@ -242,6 +245,26 @@ TEST_F(Frame, TheNextButtonStandsInTheSamePlaceInEveryStep) {
   }
   auto* last = layer<StepFrame>();
   EXPECT_EQ(last->nextButton->getScaleX(), 0) << "the eating step has no next button";
+}
+
+// A step's first frame is the longest of a slow phone's: its banner's text is laid
+// out once, in its box, and only when it is first drawn.
+TEST_F(Frame, EachBannerIsLaidOutOnceWhenItsStepIsFirstDrawn) {
+  Size win = Engine::get().getWinSize();
+  RefPtr<Texture> frame(Texture::create(static_cast<int>(win.width), static_cast<int>(win.height)));
+  for (Scene* (*scene)() : {&PlayArea_1::scene, &PlayArea_2::scene, &PlayArea_3::scene, &PlayArea_4::scene,
+                            &PlayArea_5::scene, &PlayArea_6::scene, &PlayArea_7::scene, &PlayArea_8::scene}) {
+    Scene* s = scene();
+    Engine::get().replaceScene(s);
+    auto* step = dynamic_cast<StepFrame*>(s->getChildren().front());
+    if (!step->settings().hasBanner) continue;
+    SCOPED_TRACE(step->settings().step);
+    EXPECT_EQ(step->instructionLabel->rasterCount(), 0) << "laid out while the step was made";
+    advance(1.0 / 60);
+    Compositor(frame.get()).drawFrame(s, {0, 0, 0, 255});
+    EXPECT_EQ(step->instructionLabel->rasterCount(), 1);
+    EXPECT_EQ(step->instructionLabel->getContentSize(), step->instructionLabel->getDimensions());
+  }
 }
 
 TEST_F(Frame, ThePulseGrowsAndShrinksAndDriftsWhenPulsedTwice) {
