@@ -504,6 +504,17 @@ bool Compositor::place(const Texture& texture, const Affine& contentToWorld, con
   Rect box = m.applyToRect({0, 0, texture.size().width, texture.size().height});
   double x0 = std::floor(box.minX()), y0 = std::floor(box.minY());
   double x1 = std::ceil(box.maxX()), y1 = std::ceil(box.maxY());
+  if (std::abs(m.b) >= 1e-6 || std::abs(m.c) >= 1e-6) {
+    // Turned, a round picture's corners are clear, and the box of its corners is
+    // twice the pixels of the box of what shows: the box of the disc all its colour
+    // lies in is what it touches, drawn and presented. A sample takes the four texels
+    // around it, all within a diagonal of it, and the fixed point drifts by a hundredth.
+    const double r = texture.contentRadius() + 2;
+    const Vec2 c = m.apply({texture.width() / 2.0f, texture.height() / 2.0f});
+    const double ex = r * std::sqrt(m.a * m.a + m.c * m.c), ey = r * std::sqrt(m.b * m.b + m.d * m.d);
+    x0 = std::max(x0, std::floor(c.x - ex)), x1 = std::min(x1, std::ceil(c.x + ex));
+    y0 = std::max(y0, std::floor(c.y - ey)), y1 = std::min(y1, std::ceil(c.y + ey));
+  }
   x0 = std::max(x0, 0.0);
   y0 = std::max(y0, 0.0);
   x1 = std::min(x1, static_cast<double>(target_->width()));

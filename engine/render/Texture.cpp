@@ -106,6 +106,30 @@ float Texture::opaqueRadius() const {
   return opaqueRadius_;
 }
 
+float Texture::contentRadius() const {
+  if (contentVersion_ == version_) return contentRadius_;
+  const double cx = width_ / 2.0, cy = height_ / 2.0;
+  double farthest2 = 0;
+  if (pixels_.empty()) {
+    farthest2 = cx * cx + cy * cy;
+  } else {
+    // In each row the farthest of them is its first or its last.
+    for (int y = 0; y < height_; ++y) {
+      const uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
+      int first = 0, last = width_ - 1;
+      while (first <= last && row[first] == 0) ++first;
+      if (first > last) continue;
+      while (row[last] == 0) --last;
+      const double dy = y + 0.5 - cy;
+      const double dx = std::max(std::abs(first + 0.5 - cx), std::abs(last + 0.5 - cx));
+      farthest2 = std::max(farthest2, dx * dx + dy * dy);
+    }
+  }
+  contentRadius_ = static_cast<float>(std::sqrt(farthest2));
+  contentVersion_ = version_;
+  return contentRadius_;
+}
+
 pixman_image* Texture::tintedImage(Color3B c) const {
   if (empty() || pending()) return nullptr;
   if (tinted_.size() != pixels_.size() || tintedVersion_ != version_ || !(tintedColor_ == c)) {

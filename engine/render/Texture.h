@@ -55,6 +55,10 @@ class Texture : public Ref {
   // sample is surely opaque, whatever the angle it is drawn at; 0 when none is.
   // Worked out once for each version of the pixels.
   float opaqueRadius() const;
+  // The distance from the picture's centre (in its pixels) of the farthest texel
+  // centre that is not clear: outside it the picture is all clear, whatever its angle.
+  // Worked out once for each version of the pixels.
+  float contentRadius() const;
 
   // For the compositor only.
   pixman_image* image() const { return image_; }
@@ -89,6 +93,8 @@ class Texture : public Ref {
   mutable Color3B tintedColor_;
   mutable float opaqueRadius_ = 0;
   mutable uint64_t radiusVersion_ = 0;
+  mutable float contentRadius_ = 0;
+  mutable uint64_t contentVersion_ = 0;
 };
 
 // A premultiplied pixel's colour channels times `c` (alpha untouched), as a tinted

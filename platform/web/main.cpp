@@ -20,6 +20,7 @@
 #include "WebHost.h"
 #include "app/AppShell.h"
 #include "engine/app/Engine.h"
+#include "engine/app/FramePacing.h"
 #include "engine/app/FrameTimes.h"
 #include "engine/app/RenderView.h"
 #include "engine/app/Script.h"
@@ -53,6 +54,7 @@ namespace {
 constexpr int kWidth = 768, kHeight = 1024;
 constexpr double kLongestFrame = 0.1;  // a stall (a busy tab, a debugger) is not made up
 // Of a 16.7 ms frame: the game's own frame and work ahead together stay within this.
+// While waiting, or while nothing moves: what a frame gives to decoding.
 constexpr double kSpareMs = 10;
 
 struct Page {
@@ -76,6 +78,9 @@ struct Page {
   bool sleeping = false;
   long wakeTimer = 0;
   bool holding = false;
+  // Of a frame that plays, what the game and the work ahead may take together.
+  engine::FramePacing pacing;
+  bool playedLast = false;
   int startStep = 0;
   int fontPiece = 0;
 };
@@ -191,6 +196,8 @@ EM_BOOL animationFrame(double now, void*) {
   SlowWatch watch("frame");
   Page& p = page();
   engine::Engine& e = engine::Engine::get();
+  p.pacing.frameAt(now, p.playedLast);
+  p.playedLast = false;
   if (p.manual) {
     // The stepped clock is the test's; pictures it holds for go on decoding.
     if (holdForPictures()) engine::runBackgroundSlice(kSpareMs);
@@ -219,9 +226,10 @@ EM_BOOL animationFrame(double now, void*) {
   p.lastTime = now;
   const double start = emscripten_get_now();
   frame(dt);
+  p.playedLast = true;
   // The page has one thread: what would decode ahead beside the frames decodes in
   // what is left of this one.
-  const double left = kSpareMs - (emscripten_get_now() - start);
+  const double left = p.pacing.budgetMs() - (emscripten_get_now() - start);
   if (left > 0.5) engine::runBackgroundSlice(left);
   return EM_TRUE;
 }

@@ -467,13 +467,22 @@ TEST_F(Reference, TurnedPicturesMatchPixmansBilinearFilter) {
     for (int x = 0; x < tw; ++x)
       px[y * tw + x] = premultiply(static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 5),
                                    static_cast<uint8_t>(rng()), static_cast<uint8_t>((x + y) % 7 == 0 ? 90 : 255));
-  Texture* tex = Texture::createWithPixels(tw, th, px);
+  // And one clear but for a round middle and a dot near a corner: turned, only the box
+  // of the disc its colour lies in is drawn, which must hold every pixel it colours.
+  std::vector<uint32_t> sparse(tw * th, 0);
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < tw; ++x)
+      if (std::hypot(x + 0.5 - tw / 2.0, y + 0.5 - th / 2.0) < 15 || (x >= 4 && x < 6 && y >= 3 && y < 5))
+        sparse[y * tw + x] = px[y * tw + x] | 0xff000000u;
   const std::pair<BlendMode, pixman_op_t> modes[] = {
       {BlendMode::Normal, PIXMAN_OP_OVER}, {BlendMode::Additive, PIXMAN_OP_ADD}, {BlendMode::Erase, PIXMAN_OP_OUT_REVERSE}};
+  for (const auto* pixels : {&px, &sparse})
   for (auto [mode, op] : modes)
   for (float angle : {17.f, 90.f, -133.f}) {
+    Texture* tex = Texture::createWithPixels(tw, th, *pixels);
     for (uint8_t opacity : {uint8_t(255), uint8_t(140)}) {
-      SCOPED_TRACE(std::to_string(angle) + " / " + std::to_string(opacity) + " / " + std::to_string(int(mode)));
+      SCOPED_TRACE(std::to_string(angle) + " / " + std::to_string(opacity) + " / " + std::to_string(int(mode)) +
+                   (pixels == &sparse ? " / a disc and a dot" : ""));
       Texture* ours = Texture::create(128, 128);
       ours->clear({30, 60, 90, 255});
       Sprite* s = Sprite::createWithTexture(tex);

@@ -463,33 +463,41 @@ TEST_F(Eating, TheLastBiteEmptiesTheBowlAndIsCelebratedOutsideTheKeepsake) {
     for (int x = 250; x < 518; ++x) px[(1023 - y) * 768 + x] = kMagenta;
   fs::create_directories(writable);
   ASSERT_TRUE(writePng(savedPicturePath(kDessertPicture), 768, 1024, px.data()));
-  open();
   auto dessertLeft = [&] {
     int n = 0;
     for (int y = 470; y < 610; ++y)
       for (int x = 240; x < 528; ++x) n += alpha(canvas(static_cast<float>(x), static_cast<float>(y))) != 0;
     return n;
   };
-  const int whole = dessertLeft();
-  ASSERT_GT(whole, 30000);
-
-  // Bites along rows, 45 units apart, until the bowl is cheered.
+  // Bites along rows, 45 units apart, until the bowl is cheered: from the step's first
+  // frame, while what is left is still being measured, and once the step has settled.
   std::vector<Vec2> bites;
   for (float y = 495; y <= 600; y += 45)
     for (float x = 270; x <= 500; x += 45) bites.push_back({x, y});
-  size_t lastBite = 0;
-  for (; lastBite < bites.size() && count("sfx/hooray.mp3") == 0; ++lastBite) {
-    int before = dessertLeft();
-    tap(bites[lastBite].x, bites[lastBite].y);
-    advance(0.05);
-    if (count("sfx/hooray.mp3") == 0)
-      EXPECT_GT(dessertLeft(), 0) << "not cheered while more than crumbs is left";
-    else
-      EXPECT_GT(before, 0) << "cheered at a bite that ate something";
+  std::vector<size_t> lastBites;
+  for (double settle : {0.0, 1.0}) {
+    SCOPED_TRACE(settle > 0 ? "bitten once the step has settled" : "bitten from its first frame");
+    traceLines.clear();
+    open();
+    advance(settle);
+    const int whole = dessertLeft();
+    ASSERT_GT(whole, 30000);
+    size_t lastBite = 0;
+    for (; lastBite < bites.size() && count("sfx/hooray.mp3") == 0; ++lastBite) {
+      int before = dessertLeft();
+      tap(bites[lastBite].x, bites[lastBite].y);
+      advance(0.05);
+      if (count("sfx/hooray.mp3") == 0)
+        EXPECT_GT(dessertLeft(), 0) << "not cheered while more than crumbs is left";
+      else
+        EXPECT_GT(before, 0) << "cheered at a bite that ate something";
+    }
+    ASSERT_EQ(count("sfx/hooray.mp3"), 1) << "all of the dessert was bitten; left " << dessertLeft() << " of " << whole;
+    EXPECT_LT(lastBite, bites.size()) << "the last crumbs go with the bite that leaves them";
+    EXPECT_EQ(dessertLeft(), 0) << "the bowl is empty";
+    lastBites.push_back(lastBite);
   }
-  ASSERT_EQ(count("sfx/hooray.mp3"), 1) << "all of the dessert was bitten; left " << dessertLeft() << " of " << whole;
-  EXPECT_LT(lastBite, bites.size()) << "the last crumbs go with the bite that leaves them";
-  EXPECT_EQ(dessertLeft(), 0) << "the bowl is empty";
+  EXPECT_EQ(lastBites[0], lastBites[1]) << "the same bite empties the bowl, however soon the first came";
 
   // Seen over the bowl while it lasts, then gone.
   advance(0.85);
