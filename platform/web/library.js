@@ -2,18 +2,29 @@
 // the keepsake to the browser. The page (page/glacette.js) owns the DOM.
 
 mergeInto(LibraryManager.library, {
-  // Puts the frame's rectangles (x, y, w, h each) into the canvas; the rest of it keeps the frames before.
+  // Puts the frame's rectangles (x, y, w, h each) into the strips of canvas they lie
+  // in; the rest of the picture keeps the frames before.
   glacette_present: function(ptr, width, height, rects, count) {
-    var canvas = Module['canvas'];
+    var strips = Module['strips'];
     if (!Module.ctx2d) {
-      Module.ctx2d = canvas.getContext('2d', {alpha: false});
-      if (!Module.ctx2d) return;
+      Module.ctx2d = [];
+      for (var k = 0; k < strips.length; ++k) {
+        var ctx = strips[k].getContext('2d', {alpha: false});
+        if (!ctx) return;
+        Module.ctx2d.push(ctx);
+      }
     }
     // A view of the heap made afresh each frame: a grown heap is a new buffer.
     var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, width * height * 4), width, height);
+    var high = strips[0].height;
     for (var i = 0; i < count; ++i) {
       var r = (rects >> 2) + 4 * i;
-      Module.ctx2d.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+      var x = HEAP32[r], y = HEAP32[r + 1], w = HEAP32[r + 2], h = HEAP32[r + 3];
+      if (w <= 0 || h <= 0) continue;
+      for (var s = Math.floor(y / high); s < Module.ctx2d.length && s * high < y + h; ++s) {
+        var top = Math.max(y, s * high), bottom = Math.min(y + h, (s + 1) * high);
+        Module.ctx2d[s].putImageData(image, 0, -s * high, x, top, w, bottom - top);
+      }
     }
     Module['framesShown'] = (Module['framesShown'] || 0) + 1;
     if (Module['onFrame']) Module['onFrame']();

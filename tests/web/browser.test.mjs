@@ -138,14 +138,24 @@ async function playInPage(page, steps) {
   return shots;
 }
 
+// The game's picture as the page holds it: its strips of canvas, top first, as one.
+function pagePixels() {
+  const out = new Uint8ClampedArray(768 * 1024 * 4);
+  let at = 0;
+  for (const c of document.querySelectorAll('#game canvas')) {
+    out.set(c.getContext('2d').getImageData(0, 0, c.width, c.height).data, at);
+    at += c.width * c.height * 4;
+  }
+  return out;
+}
+
 async function canvasPixels(page) {
-  const b64 = await page.evaluate(() => {
-    const c = document.getElementById('game');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const b64 = await page.evaluate((take) => {
+    const d = new Function(`return (${take})()`)();
     let s = '';
     for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
     return btoa(s);
-  });
+  }, pagePixels.toString());
   return { width: 768, height: 1024, data: Buffer.from(b64, 'base64') };
 }
 
@@ -248,13 +258,13 @@ test('the whole demo draws in the page what it draws natively', async () => {
   execFileSync(nativeProgram, ['--headless', '--demo', '--seed', String(SEED), '--shots', dir, '--writable',
                                path.join(work, 'writable-demo')], { stdio: 'ignore' });
   const page = await openGame();
-  const names = await page.evaluate((t) => {
-    const c = document.getElementById('game').getContext('2d');
+  const names = await page.evaluate((t, take) => {
+    const pixels = new Function(`return ${take}`)();
     window.shots = new Map();
-    Module.onShot = (name) => window.shots.set(name, c.getImageData(0, 0, 768, 1024).data);
+    Module.onShot = (name) => window.shots.set(name, pixels());
     Module.ccall('glacette_play_script', 'number', ['string'], [t]);
     return [...window.shots.keys()];
-  }, demoText);
+  }, demoText, pagePixels.toString());
   const nativeNames = fs.readdirSync(dir).map((f) => path.basename(f, '.png')).sort();
   assert.deepEqual(names.slice().sort(), nativeNames);
   const bad = [];

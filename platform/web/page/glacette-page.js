@@ -1,4 +1,4 @@
-// The page around the game: the letterboxed canvas, the loading bar, the assets
+// The page around the game: the letterboxed picture, the loading bar, the assets
 // fetched screen by screen while the game runs, touches, the mouse and keys in
 // design units, the Back button, the page being hidden, the keepsake as a
 // download or a share, and the offline cache.
@@ -9,7 +9,20 @@
   // the asset packages in the order play reaches them.
   var BUILD = @BUILD@;
   var W = 768, H = 1024;
-  var canvas = document.getElementById('game');
+  // The picture is four canvases, one above the next: a frame that changes a part
+  // of it changes the strips that part lies in, and the browser takes only those
+  // anew. One canvas is taken whole at every change, which on a slow phone cost a
+  // quarter of what a frame of the game itself costs.
+  var STRIPS = 4;
+  var game = document.getElementById('game');
+  var strips = [];
+  for (var i = 0; i < STRIPS; ++i) {
+    var strip = document.createElement('canvas');
+    strip.width = W;
+    strip.height = H / STRIPS;
+    game.appendChild(strip);
+    strips.push(strip);
+  }
   var loader = document.getElementById('loader');
   var fill = document.getElementById('fill');
   var bar = document.getElementById('bar');
@@ -20,7 +33,7 @@
   var ready = false;
 
   // --- the picture, as large as the page allows at 3:4 ---------------------------
-  // The canvas keeps the game's own 768 x 1024 pixels and the browser scales them
+  // The picture keeps the game's own 768 x 1024 pixels and the browser scales them
   // once to the screen; its size on screen falls on whole device pixels, so
   // nothing is resampled twice or blurred by a half pixel.
   function layout() {
@@ -28,10 +41,16 @@
     var scale = Math.min(vw / W, vh / H);
     var devW = Math.max(1, Math.round(W * scale * dpr)), devH = Math.max(1, Math.round(H * scale * dpr));
     var left = Math.round((vw * dpr - devW) / 2) / dpr, top = Math.round((vh * dpr - devH) / 2) / dpr;
-    canvas.style.width = devW / dpr + 'px';
-    canvas.style.height = devH / dpr + 'px';
-    canvas.style.left = left + 'px';
-    canvas.style.top = top + 'px';
+    game.style.width = devW / dpr + 'px';
+    game.style.height = devH / dpr + 'px';
+    game.style.left = left + 'px';
+    game.style.top = top + 'px';
+    // Each strip begins and ends on a whole device pixel too, so no seam shows between them.
+    for (var i = 0; i < STRIPS; ++i) {
+      var from = Math.round(i * devH / STRIPS), to = Math.round((i + 1) * devH / STRIPS);
+      strips[i].style.top = from / dpr + 'px';
+      strips[i].style.height = (to - from) / dpr + 'px';
+    }
   }
   window.addEventListener('resize', layout);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
@@ -203,7 +222,7 @@
   if (query.has('slow')) args.push('--frame-times', '/frames.csv');
 
   var Module = window.Module = {
-    canvas: canvas,
+    strips: strips,
     arguments: args,
     buildVersion: BUILD.version,
     glacetteFiles: assets,
@@ -281,7 +300,7 @@
     return id;
   }
   function send(phase, e) {
-    var r = canvas.getBoundingClientRect();
+    var r = game.getBoundingClientRect();
     var x = (e.clientX - r.left) * W / r.width, y = (e.clientY - r.top) * H / r.height;
     Module._glacette_touch(phase, pointers[e.pointerId], x, y);
   }
