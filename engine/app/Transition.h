@@ -56,6 +56,10 @@ class TransitionScene : public Scene {
   FrameMemory fadeMemory_;
   // The same picture for any drawing without a memory of its own.
   RefPtr<Texture> wholeLayer_;
+  // The old scene, kept the same way under the fade: a veil over all of the screen
+  // changes every pixel each frame, and what lies under it is copied rather than drawn.
+  RefPtr<Texture> outLayer_;
+  FrameMemory outMemory_;
 };
 
 }  // namespace engine

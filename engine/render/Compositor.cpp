@@ -361,6 +361,7 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
   // later covers wholly is drawn at all.
   recording_ = true;
   keptFrame_ = memory != nullptr;
+  keptBackground_ = background ? *background : Color4B{0, 0, 0, 0};
   items_.clear();
   if (root) root->visit(*this, parentWorld);
   recording_ = false;

@@ -78,6 +78,8 @@ class Compositor {
   // Walking a frame drawn with the memory of the frame before (a window's, a page's):
   // a node that keeps a picture of its own may then keep that picture's memory too.
   bool drawsKeptFrame() const { return keptFrame_; }
+  // The colour such a frame is cleared to where nothing covers it.
+  Color4B keptFrameBackground() const { return keptBackground_; }
   void clear(Color4B c = {0, 0, 0, 0});
 
   // Draws `root` and everything under it; `parentWorld` places root's parent.
@@ -132,6 +134,7 @@ class Compositor {
   bool recording_ = false;
   bool drawsPicture_ = false;
   bool keptFrame_ = false;
+  Color4B keptBackground_{0, 0, 0, 0};
   std::vector<Item> items_;
 };
 

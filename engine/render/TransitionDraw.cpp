@@ -10,8 +10,6 @@ void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
     in_->visit(compositor, parentWorld);
     return;
   }
-  if (out_) out_->visit(compositor, parentWorld);
-  // The new scene as one picture faded in over the old: fading each node on its own would show through.
   Texture* target = compositor.target();
   if (!target) return;
   // In a frame drawn with the memory of the last, the picture is kept, and drawn
@@ -20,9 +18,25 @@ void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
   // Any other drawing (a picture of the game, a frame drawn whole) draws it afresh
   // in a picture of its own, and leaves the kept one as it was.
   const bool kept = compositor.drawsKeptFrame();
+  auto fit = [target](RefPtr<Texture>& layer) {
+    if (!layer || layer->width() != target->width() || layer->height() != target->height())
+      layer.reset(Texture::create(target->width(), target->height()));
+  };
+  if (out_) {
+    // Under an opaque clear colour, the old scene kept as a frame of its own over that
+    // colour and copied whole is the old scene drawn there.
+    const Color4B under = compositor.keptFrameBackground();
+    if (kept && under.a == 255) {
+      fit(outLayer_);
+      Compositor(outLayer_.get()).drawFrame(out_, parentWorld, under, &outMemory_);
+      compositor.drawTexture(*outLayer_.get(), Affine::identity());
+    } else {
+      out_->visit(compositor, parentWorld);
+    }
+  }
+  // The new scene as one picture faded in over the old: fading each node on its own would show through.
   RefPtr<Texture>& layer = kept ? fadeLayer_ : wholeLayer_;
-  if (!layer || layer->width() != target->width() || layer->height() != target->height())
-    layer.reset(Texture::create(target->width(), target->height()));
+  fit(layer);
   Compositor inner(layer.get());
   if (kept) {
     inner.drawFrame(in_, parentWorld, {0, 0, 0, 0}, &fadeMemory_);

@@ -121,30 +121,36 @@ TEST_F(Culling, LeavingOutWhatAnOpaquePictureCoversChangesNoPixel) {
   }
 }
 
-// The cross-fade keeps its picture of the new scene between frames and redraws
-// only what moved in it: with things moving in both scenes, every frame drawn with
-// the memory of the last equals it drawn whole.
-TEST_F(Culling, ACrossFadeKeepsItsPictureOfTheNewSceneAndRedrawsWhatMoved) {
-  Scene* old = runScene();
-  sprite(old, picture(768, 1024, 1, true), 384, 512);
-  sprite(old, picture(60, 60, 2, false), 100, 100)->runAction(MoveBy::create(1, {400, 300}));
-  Scene* next = Scene::create();
-  sprite(next, picture(768, 1024, 3, true), 384, 512);
-  sprite(next, picture(90, 70, 4, false), 600, 200, 1, 20)->runAction(MoveBy::create(1, {-300, 500}));
-  sprite(next, picture(50, 50, 5, false), 300, 800);  // still
-  Engine::get().replaceScene(TransitionScene::create(TransitionKind::CrossFade, 0.5f, next));
-  RefPtr<Texture> kept(Texture::create(768, 1024)), whole(Texture::create(768, 1024));
-  FrameMemory memory;
-  int fading = 0;
-  for (int frame = 0; frame < 40; ++frame) {
-    advance(1.0 / 60);
-    Scene* shown = Engine::get().getRunningScene();
-    fading += dynamic_cast<TransitionScene*>(shown) != nullptr;
-    Compositor(kept.get()).drawFrame(shown, {0, 0, 0, 255}, &memory);
-    Compositor(whole.get()).drawFrame(shown, {0, 0, 0, 255});
-    ASSERT_TRUE(std::equal(kept->pixels(), kept->pixels() + 768 * 1024, whole->pixels())) << "frame " << frame;
-  }
-  EXPECT_GT(fading, 20) << "frames of the fade";
+// The cross-fade keeps its pictures of both scenes between frames and redraws only
+// what moved in them: with things moving in both, every frame drawn with the memory
+// of the last equals it drawn whole, over an opaque clear colour or a clear one, with
+// an old scene that covers the screen or one that does not.
+TEST_F(Culling, ACrossFadeKeepsPicturesOfBothScenesAndRedrawsWhatMoved) {
+  for (bool oldCovers : {true, false})
+    for (Color4B background : {Color4B{40, 50, 60, 255}, Color4B{0, 0, 0, 0}}) {
+      SCOPED_TRACE(std::string(oldCovers ? "an old scene that covers the screen" : "an old scene that does not") +
+                   (background.a == 255 ? ", opaque clear colour" : ", clear"));
+      Scene* old = runScene();
+      if (oldCovers) sprite(old, picture(768, 1024, 1, true), 384, 512);
+      sprite(old, picture(60, 60, 2, false), 100, 100)->runAction(MoveBy::create(1, {400, 300}));
+      Scene* next = Scene::create();
+      sprite(next, picture(768, 1024, 3, true), 384, 512);
+      sprite(next, picture(90, 70, 4, false), 600, 200, 1, 20)->runAction(MoveBy::create(1, {-300, 500}));
+      sprite(next, picture(50, 50, 5, false), 300, 800);  // still
+      Engine::get().replaceScene(TransitionScene::create(TransitionKind::CrossFade, 0.5f, next));
+      RefPtr<Texture> kept(Texture::create(768, 1024)), whole(Texture::create(768, 1024));
+      FrameMemory memory;
+      int fading = 0;
+      for (int frame = 0; frame < 40; ++frame) {
+        advance(1.0 / 60);
+        Scene* shown = Engine::get().getRunningScene();
+        fading += dynamic_cast<TransitionScene*>(shown) != nullptr;
+        Compositor(kept.get()).drawFrame(shown, background, &memory);
+        Compositor(whole.get()).drawFrame(shown, background);
+        ASSERT_TRUE(std::equal(kept->pixels(), kept->pixels() + 768 * 1024, whole->pixels())) << "frame " << frame;
+      }
+      EXPECT_GT(fading, 20) << "frames of the fade";
+    }
 }
 
 }  // namespace
