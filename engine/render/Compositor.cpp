@@ -366,6 +366,7 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
   if (root) root->visit(*this, parentWorld);
   recording_ = false;
   keptFrame_ = false;
+  keptBackground_ = {0, 0, 0, 0};
   std::vector<Item> items;
   items.swap(items_);
 
@@ -505,16 +506,18 @@ bool Compositor::place(const Texture& texture, const Affine& contentToWorld, con
   Rect box = m.applyToRect({0, 0, texture.size().width, texture.size().height});
   double x0 = std::floor(box.minX()), y0 = std::floor(box.minY());
   double x1 = std::ceil(box.maxX()), y1 = std::ceil(box.maxY());
-  if (std::abs(m.b) >= 1e-6 || std::abs(m.c) >= 1e-6) {
+  const bool axisAligned = std::abs(m.b) < 1e-6 && std::abs(m.c) < 1e-6;
+  // Where the picture's centre lands: the middle of a turned picture's disc.
+  const Vec2 centre = m.apply({texture.width() / 2.0f, texture.height() / 2.0f});
+  if (!axisAligned) {
     // Turned, a round picture's corners are clear, and the box of its corners is
     // twice the pixels of the box of what shows: the box of the disc all its colour
     // lies in is what it touches, drawn and presented. A sample takes the four texels
     // around it, all within a diagonal of it, and the fixed point drifts by a hundredth.
     const double r = texture.contentRadius() + 2;
-    const Vec2 c = m.apply({texture.width() / 2.0f, texture.height() / 2.0f});
     const double ex = r * std::sqrt(m.a * m.a + m.c * m.c), ey = r * std::sqrt(m.b * m.b + m.d * m.d);
-    x0 = std::max(x0, std::floor(c.x - ex)), x1 = std::min(x1, std::ceil(c.x + ex));
-    y0 = std::max(y0, std::floor(c.y - ey)), y1 = std::min(y1, std::ceil(c.y + ey));
+    x0 = std::max(x0, std::floor(centre.x - ex)), x1 = std::min(x1, std::ceil(centre.x + ex));
+    y0 = std::max(y0, std::floor(centre.y - ey)), y1 = std::min(y1, std::ceil(centre.y + ey));
   }
   x0 = std::max(x0, 0.0);
   y0 = std::max(y0, 0.0);
@@ -535,7 +538,7 @@ bool Compositor::place(const Texture& texture, const Affine& contentToWorld, con
   p.m = m;
   p.x0 = static_cast<int>(x0), p.y0 = static_cast<int>(y0);
   p.x1 = static_cast<int>(x1), p.y1 = static_cast<int>(y1);
-  p.axisAligned = std::abs(m.b) < 1e-6 && std::abs(m.c) < 1e-6;
+  p.axisAligned = axisAligned;
   p.translationOnly = p.axisAligned && std::abs(m.a - 1) < 1e-6 && std::abs(m.d - 1) < 1e-6;
   p.opaque = {0, 0, 0, 0};
   if (!p.axisAligned) {
@@ -546,9 +549,8 @@ bool Compositor::place(const Texture& texture, const Affine& contentToWorld, con
     const double t = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d;
     const double least = std::sqrt(std::max(0.0, (t - std::sqrt(std::max(0.0, t * t - 4 * det * det))) / 2));
     const double half = least * r / std::sqrt(2.0);
-    const Vec2 c = m.apply({texture.width() / 2.0f, texture.height() / 2.0f});
-    double ox0 = std::ceil(c.x - half - 0.5), oy0 = std::ceil(c.y - half - 0.5);
-    double ox1 = std::floor(c.x + half - 0.5) + 1, oy1 = std::floor(c.y + half - 0.5) + 1;
+    double ox0 = std::ceil(centre.x - half - 0.5), oy0 = std::ceil(centre.y - half - 0.5);
+    double ox1 = std::floor(centre.x + half - 0.5) + 1, oy1 = std::floor(centre.y + half - 0.5) + 1;
     ox0 = std::max({ox0, 0.0, cx0}), oy0 = std::max({oy0, 0.0, cy0});
     ox1 = std::min({ox1, static_cast<double>(target_->width()), cx1}), oy1 = std::min({oy1, targetH, cy1});
     if (ox1 > ox0 && oy1 > oy0)

@@ -53,8 +53,8 @@ namespace {
 
 constexpr int kWidth = 768, kHeight = 1024;
 constexpr double kLongestFrame = 0.1;  // a stall (a busy tab, a debugger) is not made up
-// Of a 16.7 ms frame: the game's own frame and work ahead together stay within this.
-// While waiting, or while nothing moves: what a frame gives to decoding.
+// While waiting for pictures, or while nothing moves, what a frame gives to decoding;
+// a frame that plays takes what its pacing gives.
 constexpr double kSpareMs = 10;
 
 struct Page {

@@ -137,46 +137,24 @@ void PlayArea_8::createExtras() {
 
 void PlayArea_8::measureDessert() {
   Size win = screen::win();
-  measureColumns_ = std::max(0, static_cast<int>(win.width) / kCell);
-  measureRowCount_ = std::max(0, static_cast<int>(win.height) / kCell);
-  left_.assign(static_cast<size_t>(measureColumns_) * measureRowCount_, 0.f);
+  int columns = static_cast<int>(win.width) / kCell, rows = static_cast<int>(win.height) / kCell;
+  left_.assign(static_cast<size_t>(std::max(0, columns * rows)), 0.f);
   firstCells_ = 0;
-  measuredRows_ = 0;
-  if (!eatCanvas) {
-    measuredRows_ = measureRowCount_;
-    return;
-  }
-  schedule(&PlayArea_8::measureSome, 0);
+  if (!eatCanvas) return;
+  const AlphaUnder alphaUnder(this, dessertPicture);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      float a = alphaUnder({(c + 0.5f) * kCell, (r + 0.5f) * kCell});
+      left_[static_cast<size_t>(r) * columns + c] = a;
+      firstCells_ += a > kCellStillThere;
+    }
 }
-
-void PlayArea_8::measureSome(float) {
-  // About 4,000 cells a frame: the whole of a phone's in the step's first third of a second.
-  constexpr int kCellsPerFrame = 4096;
-  measureRows(std::max(1, kCellsPerFrame / std::max(1, measureColumns_)));
-}
-
-void PlayArea_8::measureRows(int count) {
-  const int end = std::min(measureRowCount_, measuredRows_ + count);
-  if (measuredRows_ < end) {
-    const AlphaUnder alphaUnder(this, dessertPicture);
-    for (int r = measuredRows_; r < end; ++r)
-      for (int c = 0; c < measureColumns_; ++c) {
-        float a = alphaUnder({(c + 0.5f) * kCell, (r + 0.5f) * kCell});
-        left_[static_cast<size_t>(r) * measureColumns_ + c] = a;
-        firstCells_ += a > kCellStillThere;
-      }
-    measuredRows_ = end;
-  }
-  if (measuredRows_ >= measureRowCount_) unschedule(&PlayArea_8::measureSome);
-}
-
-void PlayArea_8::finishMeasure() { measureRows(measureRowCount_); }
 
 // Each cell keeps (1 - brush alpha) of what it had, as the canvas does.
 void PlayArea_8::eatFromMeasure() {
-  finishMeasure();
   if (left_.empty()) return;
-  const int columns = measureColumns_, rows = measureRowCount_;
+  Size win = screen::win();
+  int columns = static_cast<int>(win.width) / kCell, rows = static_cast<int>(win.height) / kCell;
   Rect reach = eraserBrush->getBoundingBox();
   int c0 = std::max(0, static_cast<int>(reach.minX() / kCell)), c1 = std::min(columns - 1, static_cast<int>(reach.maxX() / kCell));
   int r0 = std::max(0, static_cast<int>(reach.minY() / kCell)), r1 = std::min(rows - 1, static_cast<int>(reach.maxY() / kCell));
@@ -195,7 +173,6 @@ int PlayArea_8::crumbsLeft() const {
 // Short and over the bowl; the buttons and what a tap does stay as they were.
 void PlayArea_8::celebrateEmptyBowl() {
   celebrated = true;
-  finishMeasure();
   if (eatCanvas) {
     eatCanvas->beginWithClear({0, 0, 0, 0});
     eatCanvas->end();

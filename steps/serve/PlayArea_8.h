@@ -52,19 +52,12 @@ class PlayArea_8 : public StepFrame {
   // How much of the dessert is left, kept beside the canvas on a coarse grid so
   // that no bite has to read the canvas back: what the picture held at first,
   // less what every bite's brush took.
-  // Begun with the step and made a few rows a frame after: a phone's window holds
-  // 80,000 cells, a long piece of the step's first frame. A bite before it is done
-  // finishes it first.
   void measureDessert();
-  void measureSome(float);
-  void measureRows(int count);
-  void finishMeasure();
   void eatFromMeasure();
   int crumbsLeft() const;
   void celebrateEmptyBowl();
   std::vector<float> left_;
   int firstCells_ = 0;
-  int measureColumns_ = 0, measureRowCount_ = 0, measuredRows_ = 0;
   // Mail and save: input back in 1 s, keepsake written, pulse, then the host call.
   void handOver(engine::Sprite* button, void (*hostCall)());
   // The latest keepsake write, whose answer (a flash, or a shake) follows the host's outcome.
