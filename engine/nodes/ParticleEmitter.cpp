@@ -264,6 +264,30 @@ ParticleEmitter* ParticleEmitter::createWithConfig(const EmitterConfig& config) 
   return e;
 }
 
+void ParticleEmitter::warmUp() {
+  static constexpr char kList[] =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+      "<key>texture</key><string>-</string><key>count</key><integer>2</integer>"
+      "<key>life</key><real>1.0</real><key>speed</key><real>4.0</real><key>speedVar</key><real>1.5</real>"
+      "<key>sizeStart</key><real>3</real><key>spinEnd</key><real>90</real>"
+      "<key>colorStart</key><string>#FFA569FF</string><key>additive</key><false/></dict></plist>";
+  EmitterConfig config;
+  if (!EmitterConfig::parse(kList, sizeof kList - 1, "warm-up", config)) return;
+  ParticleEmitter* e = createNode<ParticleEmitter>();
+  if (!e) return;
+  e->config_ = config;
+  // Its own picture, not the cache's: the warm-up leaves nothing behind (all three go with the autorelease pool).
+  e->texture_ = Texture::createWithPixels(2, 2, std::vector<uint32_t>(4, 0xffffffffu));
+  e->texture_->retain();
+  e->active_ = e->burstPending_ = true;
+  Texture* target = Texture::create(8, 8);
+  Compositor compositor(target);
+  for (int i = 0; i < 2; ++i) {
+    e->tick(1.0f / 60);
+    e->draw(compositor, Affine::translation(4, 4));
+  }
+}
+
 ParticleEmitter::~ParticleEmitter() {
   if (texture_) texture_->release();
 }

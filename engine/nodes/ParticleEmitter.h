@@ -83,6 +83,10 @@ class ParticleEmitter : public Node {
   static ParticleEmitter* create(const std::string& plistFile);
   // From a description in memory (tests, effects built in code).
   static ParticleEmitter* createWithConfig(const EmitterConfig& config);
+  // Reads, runs and draws a throwaway emitter of two particles, touching no file,
+  // cache or log. A web page compiles each function at its first call: warmed up
+  // at start-up, the first emitter a screen makes costs no compiling mid-play.
+  static void warmUp();
   ~ParticleEmitter() override;
 
   // Stops emitting; the particles alive finish their lives.

@@ -217,6 +217,14 @@ TEST_F(Particles, StopLetsTheLivingFinishAndResetStartsAfresh) {
   EXPECT_EQ(b->particleCount(), 0u);
 }
 
+// Run at a page's start-up, it must leave no trace: no log line, nothing cached.
+TEST_F(Particles, WarmingUpLeavesNothingBehind) {
+  const size_t cached = TextureCache::get().size();
+  ParticleEmitter::warmUp();
+  EXPECT_TRUE(logLines.empty()) << logLines.front();
+  EXPECT_EQ(TextureCache::get().size(), cached);
+}
+
 TEST_F(Particles, ABadFileGivesAnEmptyEmitterAndOneLogLine) {
   const std::string good = "<key>count</key><integer>5</integer>";
   std::string noise(600, '\0');
