@@ -99,6 +99,9 @@ void BM_Moment(benchmark::State& state, const char* script, const char* until, c
 BENCHMARK_CAPTURE(BM_Moment, juicer_press, "mixing.script", "wait 2.5\ntap 611 75\n# Step 3", "wait 0.5\n")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Moment, stirring, "mixing.script", "shot mix-15-stirring-first", "")->Unit(benchmark::kMillisecond);
+// The second layer of the mix fading in over the first, both turning.
+BENCHMARK_CAPTURE(BM_Moment, stirring_second, "mixing.script", "shot mix-16-stirring-second", "")
+    ->Unit(benchmark::kMillisecond);
 // The next button is tapped; the half-second slide begins 0.5 s later.
 BENCHMARK_CAPTURE(BM_Moment, mixing_to_mould, "mixing.script", "wait 1.5\nshot mix-18-mould-step", "wait 0.75\n")
     ->Unit(benchmark::kMillisecond);

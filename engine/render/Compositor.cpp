@@ -312,6 +312,14 @@ void Compositor::drawFrame(Node* root, const Affine& parentWorld, Color4B backgr
 
 namespace {
 
+// The least and the most a transform stretches a length by (its singular values).
+void stretch(const Affine& m, double& least, double& most) {
+  const double t = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d, det = m.a * m.d - m.b * m.c;
+  const double root = std::sqrt(std::max(0.0, t * t - 4 * det * det));
+  least = std::sqrt(std::max(0.0, (t - root) / 2));
+  most = std::sqrt((t + root) / 2);
+}
+
 bool overlap(const PixelRect& a, const PixelRect& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
@@ -375,6 +383,13 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
     bool covers(const Box& b) const { return b.x0 >= x0 && b.y0 >= y0 && b.x1 <= x1 && b.y1 <= y1; }
   };
   std::vector<Box> cover;
+  // A turned opaque disc (a stirred mix, a bowl's contents) hides more than the
+  // square inside it: all of a picture whose colour lies within it, as the layers
+  // under a mix do.
+  struct Disc {
+    double x, y, r;
+  };
+  std::vector<Disc> discs;
   std::vector<char> shown(items.size(), 0);
   // For each picture, its box and how many covers lie above it (the first ones of `cover`).
   std::vector<Box> placed(items.size());
@@ -385,11 +400,26 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
     if (!place(*it.texture, it.world, it.clipped ? &it.clip : nullptr, p)) continue;
     const Box box{p.x0, p.y0, p.x1, p.y1};
     if (std::any_of(cover.begin(), cover.end(), [&](const Box& c) { return c.covers(box); })) continue;
+    double least = 0, most = 0;
+    if (!discs.empty() || !p.axisAligned) stretch(p.m, least, most);
+    const Vec2 centre = p.m.apply({it.texture->width() / 2.0f, it.texture->height() / 2.0f});
+    if (!discs.empty()) {
+      // Every pixel it changes has its centre within this reach of its own centre
+      // (the margin as for its box), and every pixel centre within a disc is drawn
+      // over by an opaque sample.
+      const double reach = most * (it.texture->contentRadius() + 2);
+      if (std::any_of(discs.begin(), discs.end(), [&](const Disc& d) {
+            return std::hypot(centre.x - d.x, centre.y - d.y) + reach <= d.r;
+          }))
+        continue;
+    }
     shown[i] = 1;
     placed[i] = box;
     coversAbove[i] = cover.size();
-    if (it.opacity == 255 && it.mode == BlendMode::Normal && p.opaque.x1 > p.opaque.x0)
+    if (it.opacity == 255 && it.mode == BlendMode::Normal && p.opaque.x1 > p.opaque.x0) {
       cover.push_back({p.opaque.x0, p.opaque.y0, p.opaque.x1, p.opaque.y1});
+      if (!p.axisAligned && !it.clipped) discs.push_back({centre.x, centre.y, least * it.texture->opaqueRadius()});
+    }
   }
   const int width = target_->width(), height = target_->height();
   std::vector<FrameMemory::Entry> entries;
@@ -546,8 +576,8 @@ bool Compositor::place(const Texture& texture, const Affine& contentToWorld, con
     // (a stirred mix hides what lies under it).
     const double r = texture.opaqueRadius();
     if (r <= 0) return true;
-    const double t = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d;
-    const double least = std::sqrt(std::max(0.0, (t - std::sqrt(std::max(0.0, t * t - 4 * det * det))) / 2));
+    double least, most;
+    stretch(m, least, most);
     const double half = least * r / std::sqrt(2.0);
     double ox0 = std::ceil(centre.x - half - 0.5), oy0 = std::ceil(centre.y - half - 0.5);
     double ox1 = std::floor(centre.x + half - 0.5) + 1, oy1 = std::floor(centre.y + half - 0.5) + 1;

@@ -31,10 +31,11 @@ Texture* picture(int w, int h, uint32_t seed, bool opaque) {
   return Texture::createWithPixels(w, h, std::move(px));
 }
 
-// An opaque disc with a soft rim in a square of clear corners, as a bowl's contents are.
-Texture* disc(int size, uint32_t seed) {
+// An opaque disc with a soft rim in a square of clear corners, as a bowl's contents are;
+// `margin` pixels of clear between its rim and the square's sides.
+Texture* disc(int size, uint32_t seed, double margin = 0) {
   std::vector<uint32_t> px(static_cast<size_t>(size) * size);
-  const double c = size / 2.0, rim = size / 2.0 - 3;
+  const double c = size / 2.0, rim = size / 2.0 - 3 - margin;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const double d = std::hypot(x + 0.5 - c, y + 0.5 - c);
@@ -100,6 +101,22 @@ TEST_F(Culling, LeavingOutWhatAnOpaquePictureCoversChangesNoPixel) {
          sprite(n, disc(40, 21), 70.4f, 50.7f, 1, 171)->setScaleX(1.6f);  // squeezed, over the first's edge
          sprite(n, disc(30, 22), 20, 20, 1, 45)->setOpacity(254);         // not quite opaque: no cover
          sprite(n, picture(10, 10, 23, false), 25, 22);
+       }},
+      {"a turned disc hides what lies wholly within it, and no more",
+       [](Node* n) {
+         sprite(n, picture(W, H, 24, true), W / 2.f, H / 2.f);
+         // Under a mix, layers of it the same size and smaller, turned with it or not,
+         // and then wider ones whose rims show round its soft edge.
+         for (int k = 0; k < 8; ++k)
+           sprite(n, disc(64, 25 + k, 24 - 3 * k), 44 + (k % 3) * 0.3f, 45, 1, k % 2 ? 0 : 20.f * k);
+         sprite(n, picture(12, 12, 33, false), 44, 45, 1.5f, 60);  // a square: its corners reach out
+         sprite(n, disc(64, 38, 11), 44, 45, 1, 15)->setScaleX(1.8f);   // within it one way, not the other
+         sprite(n, disc(24, 39), 68, 45, 1, 40);                        // small enough, but off its middle
+         sprite(n, disc(64, 34), 44, 45, 1, 33);
+         // Squeezed: it hides only what lies within its narrow way.
+         sprite(n, disc(30, 35, 4), 95, 45, 1, 80);
+         sprite(n, disc(30, 36, 2), 95, 45, 1.3f, 10);
+         sprite(n, disc(40, 37), 95, 45, 1, 100)->setScaleX(0.7f);
        }},
       {"nothing opaque: the background shows", [](Node* n) { sprite(n, picture(30, 30, 16, false), 40, 40); }},
   };
