@@ -50,16 +50,20 @@ class TransitionScene : public Scene {
   Scene* out_ = nullptr;
   float progress_ = 0;
   bool finished_ = false;
-  // The cross-fade's picture of the new scene, kept from frame to frame.
+  // The picture of the new scene, kept from frame to frame (a cross-fade's, a slide's).
   RefPtr<Texture> fadeLayer_;
-  // What that picture holds, so that each frame of the fade redraws only what moved.
+  // What that picture holds, so that each frame redraws only what moved.
   FrameMemory fadeMemory_;
   // The same picture for any drawing without a memory of its own.
   RefPtr<Texture> wholeLayer_;
-  // The old scene, kept the same way under the fade: a veil over all of the screen
+  // The old scene, kept the same way: a veil over all of the screen, or a slide,
   // changes every pixel each frame, and what lies under it is copied rather than drawn.
   RefPtr<Texture> outLayer_;
   FrameMemory outMemory_;
+  // A slide's picture of the old scene for any drawing without a memory.
+  RefPtr<Texture> wholeOutLayer_;
+  // Draws a slide's two scenes, each as a picture of itself at rest where the slide has it.
+  void slide(Compositor& compositor, const Affine& parentWorld);
 };
 
 }  // namespace engine

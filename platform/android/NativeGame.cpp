@@ -48,14 +48,16 @@ class FramePicture {
   FramePicture(const FramePicture&) = delete;
   FramePicture& operator=(const FramePicture&) = delete;
 
+  // With the memory of the frame before, only what changed is drawn, as in a window.
   void draw(engine::Scene* scene) {
     engine::Compositor c(picture_);
-    c.drawFrame(scene, {0, 0, 0, 255});
+    c.drawFrame(scene, {0, 0, 0, 255}, &memory_);
   }
   const engine::Texture& texture() const { return *picture_; }
 
  private:
   engine::Texture* picture_;
+  engine::FrameMemory memory_;
 };
 
 NativeGame::NativeGame() {

@@ -138,36 +138,49 @@ TEST_F(Culling, LeavingOutWhatAnOpaquePictureCoversChangesNoPixel) {
   }
 }
 
-// The cross-fade keeps its pictures of both scenes between frames and redraws only
+// A transition keeps its pictures of both scenes between frames and redraws only
 // what moved in them: with things moving in both, every frame drawn with the memory
 // of the last equals it drawn whole, over an opaque clear colour or a clear one, with
-// an old scene that covers the screen or one that does not.
-TEST_F(Culling, ACrossFadeKeepsPicturesOfBothScenesAndRedrawsWhatMoved) {
-  for (bool oldCovers : {true, false})
-    for (Color4B background : {Color4B{40, 50, 60, 255}, Color4B{0, 0, 0, 0}}) {
-      SCOPED_TRACE(std::string(oldCovers ? "an old scene that covers the screen" : "an old scene that does not") +
-                   (background.a == 255 ? ", opaque clear colour" : ", clear"));
-      Scene* old = runScene();
-      if (oldCovers) sprite(old, picture(768, 1024, 1, true), 384, 512);
-      sprite(old, picture(60, 60, 2, false), 100, 100)->runAction(MoveBy::create(1, {400, 300}));
-      Scene* next = Scene::create();
-      sprite(next, picture(768, 1024, 3, true), 384, 512);
-      sprite(next, picture(90, 70, 4, false), 600, 200, 1, 20)->runAction(MoveBy::create(1, {-300, 500}));
-      sprite(next, picture(50, 50, 5, false), 300, 800);  // still
-      Engine::get().replaceScene(TransitionScene::create(TransitionKind::CrossFade, 0.5f, next));
-      RefPtr<Texture> kept(Texture::create(768, 1024)), whole(Texture::create(768, 1024));
-      FrameMemory memory;
-      int fading = 0;
-      for (int frame = 0; frame < 40; ++frame) {
-        advance(1.0 / 60);
-        Scene* shown = Engine::get().getRunningScene();
-        fading += dynamic_cast<TransitionScene*>(shown) != nullptr;
-        Compositor(kept.get()).drawFrame(shown, background, &memory);
-        Compositor(whole.get()).drawFrame(shown, background);
-        ASSERT_TRUE(std::equal(kept->pixels(), kept->pixels() + 768 * 1024, whole->pixels())) << "frame " << frame;
+// an old scene that covers the screen or one that does not. A slide's scenes, each
+// slid as a picture of itself, also look as they do drawn in place.
+TEST_F(Culling, ATransitionKeepsPicturesOfBothScenesAndRedrawsWhatMoved) {
+  for (TransitionKind kind : {TransitionKind::CrossFade, TransitionKind::SlideInFromTop,
+                              TransitionKind::SlideInFromBottom, TransitionKind::MoveInFromRight})
+    for (bool oldCovers : {true, false})
+      for (Color4B background : {Color4B{40, 50, 60, 255}, Color4B{0, 0, 0, 0}}) {
+        SCOPED_TRACE(std::string(transitionName(kind)) +
+                     (oldCovers ? ", an old scene that covers the screen" : ", an old scene that does not") +
+                     (background.a == 255 ? ", opaque clear colour" : ", clear"));
+        Scene* old = runScene();
+        if (oldCovers) sprite(old, picture(768, 1024, 1, true), 384, 512);
+        sprite(old, picture(60, 60, 2, false), 100, 100)->runAction(MoveBy::create(1, {400, 300}));
+        sprite(old, picture(40, 40, 6, false), -10, 500);  // hanging off the side
+        Scene* next = Scene::create();
+        sprite(next, picture(768, 1024, 3, true), 384, 512);
+        sprite(next, picture(90, 70, 4, false), 600, 200, 1, 20)->runAction(MoveBy::create(1, {-300, 500}));
+        sprite(next, picture(50, 50, 5, false), 300, 800);  // still
+        Engine::get().replaceScene(TransitionScene::create(kind, 0.5f, next));
+        RefPtr<Texture> kept(Texture::create(768, 1024)), whole(Texture::create(768, 1024));
+        RefPtr<Texture> inPlace(Texture::create(768, 1024));
+        FrameMemory memory;
+        int moving = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+          advance(1.0 / 60);
+          Scene* shown = Engine::get().getRunningScene();
+          moving += dynamic_cast<TransitionScene*>(shown) != nullptr;
+          Compositor(kept.get()).drawFrame(shown, background, &memory);
+          Compositor(whole.get()).drawFrame(shown, background);
+          ASSERT_TRUE(std::equal(kept->pixels(), kept->pixels() + 768 * 1024, whole->pixels())) << "frame " << frame;
+          if (kind == TransitionKind::CrossFade) continue;
+          // Node by node, each scene where it stands.
+          Compositor reference(inPlace.get());
+          reference.clear(background);
+          shown->visit(reference, Affine::identity());
+          ASSERT_TRUE(std::equal(inPlace->pixels(), inPlace->pixels() + 768 * 1024, whole->pixels()))
+              << "frame " << frame;
+        }
+        EXPECT_GT(moving, 20) << "frames of the transition";
       }
-      EXPECT_GT(fading, 20) << "frames of the fade";
-    }
 }
 
 }  // namespace
