@@ -456,19 +456,34 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
                      damage[0].y1 == height;
   for (const PixelRect& r : damage) {
     if (background) {
-      const Box area{r.x0, r.y0, r.x1, r.y1};
-      // What an opaque picture covers needs no clearing first.
-      if (!std::any_of(cover.begin(), cover.end(), [&](const Box& c) { return c.covers(area); })) {
-        if (whole) {
-          clear(*background);
-        } else {
-          const uint32_t fill = premultiply(background->r, background->g, background->b, background->a);
-          for (int y = r.y0; y < r.y1; ++y) {
-            uint32_t* row = target_->pixels() + static_cast<size_t>(y) * width;
-            std::fill(row + r.x0, row + r.x1, fill);
-          }
-          target_->touched();
+      // What an opaque picture covers needs no clearing first: around the one that
+      // covers most of it (in a slide, the scene coming in), the rest is cleared.
+      const Box* best = nullptr;
+      long bestArea = 0;
+      for (const Box& c : cover) {
+        const long w = std::min(c.x1, r.x1) - std::max(c.x0, r.x0), h = std::min(c.y1, r.y1) - std::max(c.y0, r.y0);
+        if (w > 0 && h > 0 && w * h > bestArea) best = &c, bestArea = w * h;
+      }
+      auto fill = [&](const PixelRect& piece) {
+        if (piece.empty()) return;
+        const uint32_t colour = premultiply(background->r, background->g, background->b, background->a);
+        for (int y = piece.y0; y < piece.y1; ++y) {
+          uint32_t* row = target_->pixels() + static_cast<size_t>(y) * width;
+          std::fill(row + piece.x0, row + piece.x1, colour);
         }
+        target_->touched();
+      };
+      if (!best) {
+        if (whole)
+          clear(*background);
+        else
+          fill(r);
+      } else if (!best->covers({r.x0, r.y0, r.x1, r.y1})) {
+        const Box& c = *best;
+        fill({r.x0, r.y0, r.x1, std::max(r.y0, c.y0)});
+        fill({r.x0, std::min(r.y1, c.y1), r.x1, r.y1});
+        fill({r.x0, std::max(r.y0, c.y0), std::max(r.x0, c.x0), std::min(r.y1, c.y1)});
+        fill({std::min(r.x1, c.x1), std::max(r.y0, c.y0), r.x1, std::min(r.y1, c.y1)});
       }
     }
     for (size_t i = 0; i < items.size(); ++i)
@@ -499,6 +514,18 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
         for (const PixelRect& piece : around)
           if (!piece.empty()) drawNow(*it.texture, it.world, it.opacity, it.color, it.mode, clip, &piece);
       }
+  }
+  if (background) {
+    // A frame over an opaque colour, or wholly under an opaque picture, is opaque
+    // but where a picture erased it: drawn in turn as a picture (a transition's),
+    // it is then copied rather than blended, and hides what lies under it.
+    const bool erased = std::any_of(items.begin(), items.end(), [&](const Item& it) {
+      return it.mode == BlendMode::Erase && shown[static_cast<size_t>(&it - items.data())];
+    });
+    const Box all{0, 0, width, height};
+    const bool covered =
+        background->a == 255 || std::any_of(cover.begin(), cover.end(), [&](const Box& c) { return c.covers(all); });
+    target_->opaque_ = covered && !erased;
   }
   if (memory) {
     memory->entries_ = std::move(entries);

@@ -72,6 +72,7 @@ class Texture : public Ref {
 
  private:
   friend class TextureCache;
+  friend class Compositor;  // knows when a frame it drew is opaque
   Texture(int w, int h, std::vector<uint32_t> pixels);
   struct Pending {};
   // No room is taken for the pixels yet: a window-sized picture's zeros cost a slow

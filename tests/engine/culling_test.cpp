@@ -138,6 +138,29 @@ TEST_F(Culling, LeavingOutWhatAnOpaquePictureCoversChangesNoPixel) {
   }
 }
 
+// A frame over an opaque colour is copied as an opaque picture, unless a picture in
+// it erased a hole: then what lies under it shows through the hole.
+TEST_F(Culling, AFrameDrawnAsAPictureIsOpaqueButWhereErased) {
+  for (bool erase : {false, true}) {
+    SCOPED_TRACE(erase ? "with a hole" : "whole");
+    Node* scene = Node::create();
+    sprite(scene, picture(30, 30, 1, false), 20, 20);
+    if (erase) sprite(scene, picture(10, 10, 2, true), 40, 40)->setBlendMode(BlendMode::Erase);
+    RefPtr<Texture> frame(Texture::create(64, 64));
+    Compositor(frame.get()).drawFrame(scene, {40, 50, 60, 255});
+    EXPECT_EQ(frame->isOpaque(), !erase);
+    Node* over = Node::create();
+    sprite(over, frame.get(), 32, 32);
+    RefPtr<Texture> expected(Texture::create(64, 64)), actual(Texture::create(64, 64));
+    Compositor reference(expected.get());
+    reference.clear({200, 0, 0, 255});
+    over->visit(reference, Affine::identity());
+    Compositor(actual.get()).drawFrame(over, {200, 0, 0, 255});
+    EXPECT_TRUE(std::equal(expected->pixels(), expected->pixels() + 64 * 64, actual->pixels()));
+    EXPECT_EQ(actual->pixel(40, 64 - 40) >> 16 & 0xff, erase ? 200u : 40u) << "the hole shows what is under it";
+  }
+}
+
 // A transition keeps its pictures of both scenes between frames and redraws only
 // what moved in them: with things moving in both, every frame drawn with the memory
 // of the last equals it drawn whole, over an opaque clear colour or a clear one, with
