@@ -56,13 +56,11 @@ class TransitionScene : public Scene {
   FrameMemory fadeMemory_;
   // The same picture for any drawing without a memory of its own.
   RefPtr<Texture> wholeLayer_;
-  // The old scene, kept the same way: a veil over all of the screen, or a slide,
+  // The old scene, kept the same way under the fade: a veil over all of the screen
   // changes every pixel each frame, and what lies under it is copied rather than drawn.
   RefPtr<Texture> outLayer_;
   FrameMemory outMemory_;
-  // A slide's picture of the old scene for any drawing without a memory.
-  RefPtr<Texture> wholeOutLayer_;
-  // Draws a slide's two scenes, each as a picture of itself at rest where the slide has it.
+  // Draws a slide; a scene moving in over the old one as a picture of itself at rest.
   void slide(Compositor& compositor, const Affine& parentWorld);
 };
 

@@ -1,7 +1,23 @@
 #include "engine/app/Transition.h"
+
+#include <cmath>
+#include <vector>
 #include "engine/render/Compositor.h"
 
 namespace engine {
+
+namespace {
+// A picture the size of the frame for a transition, kept for the next one when this
+// one ends: a new one is megabytes of fresh memory, and touching them first costs
+// more than drawing a scene into them.
+RefPtr<Texture> frameLayer(int width, int height) {
+  static std::vector<RefPtr<Texture>> kept;
+  for (const RefPtr<Texture>& t : kept)
+    if (t->referenceCount() == 1 && t->width() == width && t->height() == height) return t;
+  kept.emplace_back(Texture::create(width, height));
+  return kept.back();
+}
+}  // namespace
 
 void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
   Texture* target = compositor.target();
@@ -18,7 +34,7 @@ void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
   const bool kept = compositor.drawsKeptFrame();
   auto fit = [target](RefPtr<Texture>& layer) {
     if (!layer || layer->width() != target->width() || layer->height() != target->height())
-      layer.reset(Texture::create(target->width(), target->height()));
+      layer = frameLayer(target->width(), target->height());
   };
   if (out_) {
     // Under an opaque clear colour, the old scene kept as a frame of its own over that
@@ -48,33 +64,31 @@ void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
 void TransitionScene::slide(Compositor& compositor, const Affine& parentWorld) {
   Texture* target = compositor.target();
   const Color4B under = compositor.keptFrameBackground();
-  // The new scene comes in over the old one. In a picture of the game, or over a
-  // clear colour that is not opaque, both are drawn where they stand.
-  if (!target || under.a != 255) {
-    if (out_) out_->visit(compositor, parentWorld);
+  // The new scene comes in over the old one, drawn where it stands.
+  if (out_) out_->visit(compositor, parentWorld);
+  // Pushing the old scene out, in a picture of the game, or over a clear colour that
+  // is not opaque, so is the new one.
+  if (kind_ != TransitionKind::MoveInFromRight || !target || under.a != 255) {
     in_->visit(compositor, parentWorld);
     return;
   }
-  // In a frame, each scene slides as one picture of itself at rest: everything in
-  // both moves every frame, and a phone cannot draw two whole scenes a frame. Kept
-  // from frame to frame, each picture is redrawn only where its scene changed, and
-  // copied to where the slide has it; the old one over the frame's clear colour, as
-  // it would be drawn in place, the new one over clear. Any frame drawn whole does
-  // the same in pictures of its own, so the two give the same pixels.
+  // Moving in over a scene that stands still, the new scene slides as one picture of
+  // itself at rest: everything in it moves every frame, and a phone cannot draw a
+  // whole scene again each frame. Kept from frame to frame, the picture is redrawn
+  // only where the scene changed, and copied to where the slide has it; of the old
+  // scene, nothing is redrawn. Any frame drawn whole does the same in a picture of
+  // its own, so the two give the same pixels.
+  const Vec2 at = in_->getPosition();  // whole units (setProgress): a unit is a pixel
+  // Still wholly off the frame (the first frame, the one that builds the scene): not
+  // drawn, so that its first picture is not drawn in the same frame.
+  if (std::abs(at.x) >= target->width() || std::abs(at.y) >= target->height()) return;
   const bool kept = compositor.drawsKeptFrame();
-  auto layered = [&](Scene* scene, RefPtr<Texture>& keptLayer, FrameMemory& memory, RefPtr<Texture>& wholeLayer,
-                     Color4B clear) {
-    RefPtr<Texture>& layer = kept ? keptLayer : wholeLayer;
-    if (!layer || layer->width() != target->width() || layer->height() != target->height())
-      layer.reset(Texture::create(target->width(), target->height()));
-    // The scenes move by whole units (setProgress), and a unit is a pixel of the frame.
-    const Vec2 at = scene->getPosition();
-    const Affine rest = parentWorld * Affine::translation(-at.x, -at.y);
-    Compositor(layer.get()).drawFrame(scene, rest, clear, kept ? &memory : nullptr);
-    compositor.drawTexture(*layer.get(), Affine::translation(at.x, at.y));
-  };
-  if (out_) layered(out_, outLayer_, outMemory_, wholeOutLayer_, under);
-  layered(in_, fadeLayer_, fadeMemory_, wholeLayer_, {0, 0, 0, 0});
+  RefPtr<Texture>& layer = kept ? fadeLayer_ : wholeLayer_;
+  if (!layer || layer->width() != target->width() || layer->height() != target->height())
+    layer = frameLayer(target->width(), target->height());
+  Compositor(layer.get())
+      .drawFrame(in_, parentWorld * Affine::translation(-at.x, -at.y), {0, 0, 0, 0}, kept ? &fadeMemory_ : nullptr);
+  compositor.drawTexture(*layer.get(), Affine::translation(at.x, at.y));
 }
 
 }  // namespace engine
