@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <vector>
+
 #include "engine/render/Compositor.h"
 
 namespace engine {
