@@ -566,13 +566,18 @@ int children(bool zombiesOnly) {
 
 TEST_F(DesktopHostTest, TheViewerIsReapedAsSoonAsItExits) {
   runScene();
+  DesktopHost::setOpener(recordingOpener().string());
   drawKeepsake({0, 255, 0, 255});
   DemoClass::share();
   advance(1.0 / 60);
   ASSERT_EQ(saved().size(), 1u);
   // No further save comes to collect it: it must go on its own, whatever the game does meanwhile.
-  // Wait for the viewer to be gone altogether: a viewer still running is no zombie
-  // yet, but may become one the moment after a look that finds none.
+  // First the viewer must have run (it may start a moment after the picture is in
+  // Pictures, and a look before that finds no child at all); then it must be gone
+  // altogether: a viewer still running is no zombie yet, but may become one the
+  // moment after a look that finds none.
+  for (int i = 0; i < 1000 && !fs::exists(root_ / "args"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(root_ / "args")) << "the viewer never ran";
   for (int i = 0; i < 1000 && children(false) > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(children(true), 0);
   EXPECT_EQ(children(false), 0);
