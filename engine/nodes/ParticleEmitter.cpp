@@ -275,11 +275,9 @@ void ParticleEmitter::warmUp() {
   if (!EmitterConfig::parse(kList, sizeof kList - 1, "warm-up", config)) return;
   ParticleEmitter* e = createNode<ParticleEmitter>();
   if (!e) return;
-  e->config_ = config;
   // Its own picture, not the cache's: the warm-up leaves nothing behind (all three go with the autorelease pool).
-  e->texture_ = Texture::createWithPixels(2, 2, std::vector<uint32_t>(4, 0xffffffffu));
-  e->texture_->retain();
-  e->active_ = e->burstPending_ = true;
+  e->config_ = config;
+  e->start(Texture::createWithPixels(2, 2, std::vector<uint32_t>(4, 0xffffffffu)));
   Texture* target = Texture::create(8, 8);
   Compositor compositor(target);
   for (int i = 0; i < 2; ++i) {
@@ -299,9 +297,13 @@ void ParticleEmitter::setUp(const EmitterConfig& config) {
     return;
   }
   // The cache logs a picture it cannot read.
-  texture_ = TextureCache::get().addImage(config_.texture);
-  if (!texture_) return;
-  texture_->retain();
+  if (Texture* t = TextureCache::get().addImage(config_.texture)) start(t);
+}
+
+void ParticleEmitter::start(Texture* texture) {
+  texture->retain();
+  if (texture_) texture_->release();
+  texture_ = texture;
   active_ = true;
   // A new emitter throws its burst on its first frame, so one that is stopped
   // straight after creation (to wait for its moment) shows nothing.

@@ -116,6 +116,8 @@ class ParticleEmitter : public Node {
     EmitterColor colorFrom, colorTo;
   };
   void setUp(const EmitterConfig& config);
+  // Emits `texture` as config_ says, from the next frame.
+  void start(Texture* texture);
   // One step of the simulation, run by an every-frame timer so it stops with the
   // loop and goes with the node. The step's length comes from the engine's clock.
   void update(float);

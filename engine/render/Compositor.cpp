@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Node.h"
@@ -320,6 +321,33 @@ void stretch(const Affine& m, double& least, double& most) {
   most = std::sqrt((t + root) / 2);
 }
 
+// Target pixels an opaque picture replaces wholly.
+struct Box {
+  int x0, y0, x1, y1;
+  bool covers(const Box& b) const { return b.x0 >= x0 && b.y0 >= y0 && b.x1 <= x1 && b.y1 <= y1; }
+};
+
+// Of the first `count` covers, the one that overlaps `area` most, or none.
+const Box* mostOver(const std::vector<Box>& covers, size_t count, const Box& area) {
+  const Box* best = nullptr;
+  long bestArea = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const Box& c = covers[k];
+    const long w = std::min(c.x1, area.x1) - std::max(c.x0, area.x0);
+    const long h = std::min(c.y1, area.y1) - std::max(c.y0, area.y0);
+    if (w > 0 && h > 0 && w * h > bestArea) best = &c, bestArea = w * h;
+  }
+  return best;
+}
+
+// What of `r` lies around `c`: above, below, left and right of it (some empty).
+std::array<PixelRect, 4> around(const PixelRect& r, const Box& c) {
+  return {{{r.x0, r.y0, r.x1, std::max(r.y0, c.y0)},
+           {r.x0, std::min(r.y1, c.y1), r.x1, r.y1},
+           {r.x0, std::max(r.y0, c.y0), std::max(r.x0, c.x0), std::min(r.y1, c.y1)},
+           {std::min(r.x1, c.x1), std::max(r.y0, c.y0), r.x1, std::min(r.y1, c.y1)}}};
+}
+
 bool overlap(const PixelRect& a, const PixelRect& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
@@ -378,10 +406,6 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
   std::vector<Item> items;
   items.swap(items_);
 
-  struct Box {
-    int x0, y0, x1, y1;
-    bool covers(const Box& b) const { return b.x0 >= x0 && b.y0 >= y0 && b.x1 <= x1 && b.y1 <= y1; }
-  };
   std::vector<Box> cover;
   // A turned opaque disc (a stirred mix, a bowl's contents) hides more than the
   // square inside it: all of a picture whose colour lies within it, as the layers
@@ -390,6 +414,7 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
     double x, y, r;
   };
   std::vector<Disc> discs;
+  bool erased = false;  // a picture drawn erases: the frame is not wholly opaque
   std::vector<char> shown(items.size(), 0);
   // For each picture, its box and how many covers lie above it (the first ones of `cover`).
   std::vector<Box> placed(items.size());
@@ -400,25 +425,24 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
     if (!place(*it.texture, it.world, it.clipped ? &it.clip : nullptr, p)) continue;
     const Box box{p.x0, p.y0, p.x1, p.y1};
     if (std::any_of(cover.begin(), cover.end(), [&](const Box& c) { return c.covers(box); })) continue;
-    double least = 0, most = 0;
-    if (!discs.empty() || !p.axisAligned) stretch(p.m, least, most);
-    const Vec2 centre = p.m.apply({it.texture->width() / 2.0f, it.texture->height() / 2.0f});
     if (!discs.empty()) {
       // Every pixel it changes has its centre within this reach of its own centre
       // (the margin as for its box), and every pixel centre within a disc is drawn
       // over by an opaque sample.
-      const double reach = most * (it.texture->contentRadius() + 2);
+      const double reach = p.most * (it.texture->contentRadius() + 2);
       if (std::any_of(discs.begin(), discs.end(), [&](const Disc& d) {
-            return std::hypot(centre.x - d.x, centre.y - d.y) + reach <= d.r;
+            return std::hypot(p.centre.x - d.x, p.centre.y - d.y) + reach <= d.r;
           }))
         continue;
     }
     shown[i] = 1;
     placed[i] = box;
     coversAbove[i] = cover.size();
+    erased = erased || it.mode == BlendMode::Erase;
     if (it.opacity == 255 && it.mode == BlendMode::Normal && p.opaque.x1 > p.opaque.x0) {
       cover.push_back({p.opaque.x0, p.opaque.y0, p.opaque.x1, p.opaque.y1});
-      if (!p.axisAligned && !it.clipped) discs.push_back({centre.x, centre.y, least * it.texture->opaqueRadius()});
+      if (!p.axisAligned && !it.clipped)
+        discs.push_back({p.centre.x, p.centre.y, p.least * it.texture->opaqueRadius()});
     }
   }
   const int width = target_->width(), height = target_->height();
@@ -458,12 +482,7 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
     if (background) {
       // What an opaque picture covers needs no clearing first: around the one that
       // covers most of it (in a slide, the scene coming in), the rest is cleared.
-      const Box* best = nullptr;
-      long bestArea = 0;
-      for (const Box& c : cover) {
-        const long w = std::min(c.x1, r.x1) - std::max(c.x0, r.x0), h = std::min(c.y1, r.y1) - std::max(c.y0, r.y0);
-        if (w > 0 && h > 0 && w * h > bestArea) best = &c, bestArea = w * h;
-      }
+      const Box area{r.x0, r.y0, r.x1, r.y1};
       auto fill = [&](const PixelRect& piece) {
         if (piece.empty()) return;
         const uint32_t colour = premultiply(background->r, background->g, background->b, background->a);
@@ -473,17 +492,14 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
         }
         target_->touched();
       };
+      const Box* best = mostOver(cover, cover.size(), area);
       if (!best) {
         if (whole)
           clear(*background);
         else
           fill(r);
-      } else if (!best->covers({r.x0, r.y0, r.x1, r.y1})) {
-        const Box& c = *best;
-        fill({r.x0, r.y0, r.x1, std::max(r.y0, c.y0)});
-        fill({r.x0, std::min(r.y1, c.y1), r.x1, r.y1});
-        fill({r.x0, std::max(r.y0, c.y0), std::max(r.x0, c.x0), std::min(r.y1, c.y1)});
-        fill({std::min(r.x1, c.x1), std::max(r.y0, c.y0), r.x1, std::min(r.y1, c.y1)});
+      } else if (!best->covers(area)) {
+        for (const PixelRect& piece : around(r, *best)) fill(piece);
       }
     }
     for (size_t i = 0; i < items.size(); ++i)
@@ -494,24 +510,12 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
         // wholly: it draws around that cover only.
         const Box& b = placed[i];
         const Box area{std::max(b.x0, r.x0), std::max(b.y0, r.y0), std::min(b.x1, r.x1), std::min(b.y1, r.y1)};
-        const Box* best = nullptr;
-        long bestArea = 0;
-        for (size_t k = 0; k < coversAbove[i]; ++k) {
-          const Box& c = cover[k];
-          const long w = std::min(c.x1, area.x1) - std::max(c.x0, area.x0);
-          const long h = std::min(c.y1, area.y1) - std::max(c.y0, area.y0);
-          if (w > 0 && h > 0 && w * h > bestArea) best = &c, bestArea = w * h;
-        }
+        const Box* best = mostOver(cover, coversAbove[i], area);
         if (!best) {
           drawNow(*it.texture, it.world, it.opacity, it.color, it.mode, clip, whole ? nullptr : &r);
           continue;
         }
-        const Box& c = *best;
-        const PixelRect around[] = {{r.x0, r.y0, r.x1, std::max(r.y0, c.y0)},
-                                    {r.x0, std::min(r.y1, c.y1), r.x1, r.y1},
-                                    {r.x0, std::max(r.y0, c.y0), std::max(r.x0, c.x0), std::min(r.y1, c.y1)},
-                                    {std::min(r.x1, c.x1), std::max(r.y0, c.y0), r.x1, std::min(r.y1, c.y1)}};
-        for (const PixelRect& piece : around)
+        for (const PixelRect& piece : around(r, *best))
           if (!piece.empty()) drawNow(*it.texture, it.world, it.opacity, it.color, it.mode, clip, &piece);
       }
   }
@@ -519,9 +523,6 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
     // A frame over an opaque colour, or wholly under an opaque picture, is opaque
     // but where a picture erased it: drawn in turn as a picture (a transition's),
     // it is then copied rather than blended, and hides what lies under it.
-    const bool erased = std::any_of(items.begin(), items.end(), [&](const Item& it) {
-      return it.mode == BlendMode::Erase && shown[static_cast<size_t>(&it - items.data())];
-    });
     const Box all{0, 0, width, height};
     const bool covered =
         background->a == 255 || std::any_of(cover.begin(), cover.end(), [&](const Box& c) { return c.covers(all); });
@@ -596,6 +597,8 @@ bool Compositor::place(const Texture& texture, const Affine& contentToWorld, con
   p.x0 = static_cast<int>(x0), p.y0 = static_cast<int>(y0);
   p.x1 = static_cast<int>(x1), p.y1 = static_cast<int>(y1);
   p.axisAligned = axisAligned;
+  p.centre = centre;
+  stretch(m, p.least, p.most);
   p.translationOnly = p.axisAligned && std::abs(m.a - 1) < 1e-6 && std::abs(m.d - 1) < 1e-6;
   p.opaque = {0, 0, 0, 0};
   if (!p.axisAligned) {
@@ -603,9 +606,7 @@ bool Compositor::place(const Texture& texture, const Affine& contentToWorld, con
     // (a stirred mix hides what lies under it).
     const double r = texture.opaqueRadius();
     if (r <= 0) return true;
-    double least, most;
-    stretch(m, least, most);
-    const double half = least * r / std::sqrt(2.0);
+    const double half = p.least * r / std::sqrt(2.0);
     double ox0 = std::ceil(centre.x - half - 0.5), oy0 = std::ceil(centre.y - half - 0.5);
     double ox1 = std::floor(centre.x + half - 0.5) + 1, oy1 = std::floor(centre.y + half - 0.5) + 1;
     ox0 = std::max({ox0, 0.0, cx0}), oy0 = std::max({oy0, 0.0, cy0});

@@ -120,6 +120,8 @@ class Compositor {
     int x0, y0, x1, y1;
     bool axisAligned, translationOnly;
     PixelBox opaque;
+    Vec2 centre;        // where the picture's centre lands
+    double least, most;  // the least and the most the transform stretches a length by
   };
   bool place(const Texture& texture, const Affine& contentToWorld, const Rect* clip, Placement& p) const;
   void draw(Node* root, const Affine& parentWorld, const Color4B* background, FrameMemory* memory);

@@ -18,14 +18,20 @@ RefPtr<Texture> frameLayer(int width, int height) {
   kept.emplace_back(Texture::create(width, height));
   return kept.back();
 }
+
+// `layer` the size of `target`, from the kept ones when it is not already.
+void fit(RefPtr<Texture>& layer, const Texture& target) {
+  if (!layer || layer->width() != target.width() || layer->height() != target.height())
+    layer = frameLayer(target.width(), target.height());
+}
 }  // namespace
 
 void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
-  Texture* target = compositor.target();
   if (kind_ != TransitionKind::CrossFade) {
     slide(compositor, parentWorld);
     return;
   }
+  Texture* target = compositor.target();
   if (!target) return;
   // In a frame drawn with the memory of the last, the picture is kept, and drawn
   // as a frame of its own over clear: where nothing of the new scene moved, it stays
@@ -33,16 +39,12 @@ void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
   // Any other drawing (a picture of the game, a frame drawn whole) draws it afresh
   // in a picture of its own, and leaves the kept one as it was.
   const bool kept = compositor.drawsKeptFrame();
-  auto fit = [target](RefPtr<Texture>& layer) {
-    if (!layer || layer->width() != target->width() || layer->height() != target->height())
-      layer = frameLayer(target->width(), target->height());
-  };
   if (out_) {
     // Under an opaque clear colour, the old scene kept as a frame of its own over that
     // colour and copied whole is the old scene drawn there.
     const Color4B under = compositor.keptFrameBackground();
     if (kept && under.a == 255) {
-      fit(outLayer_);
+      fit(outLayer_, *target);
       Compositor(outLayer_.get()).drawFrame(out_, parentWorld, under, &outMemory_);
       compositor.drawTexture(*outLayer_.get(), Affine::identity());
     } else {
@@ -51,7 +53,7 @@ void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
   }
   // The new scene as one picture faded in over the old: fading each node on its own would show through.
   RefPtr<Texture>& layer = kept ? fadeLayer_ : wholeLayer_;
-  fit(layer);
+  fit(layer, *target);
   Compositor inner(layer.get());
   if (kept) {
     inner.drawFrame(in_, parentWorld, {0, 0, 0, 0}, &fadeMemory_);
@@ -85,8 +87,7 @@ void TransitionScene::slide(Compositor& compositor, const Affine& parentWorld) {
   if (std::abs(at.x) >= target->width() || std::abs(at.y) >= target->height()) return;
   const bool kept = compositor.drawsKeptFrame();
   RefPtr<Texture>& layer = kept ? fadeLayer_ : wholeLayer_;
-  if (!layer || layer->width() != target->width() || layer->height() != target->height())
-    layer = frameLayer(target->width(), target->height());
+  fit(layer, *target);
   Compositor(layer.get())
       .drawFrame(in_, parentWorld * Affine::translation(-at.x, -at.y), {0, 0, 0, 0}, kept ? &fadeMemory_ : nullptr);
   compositor.drawTexture(*layer.get(), Affine::translation(at.x, at.y));
