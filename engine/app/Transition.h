@@ -58,8 +58,12 @@ class TransitionScene : public Scene {
   RefPtr<Texture> wholeLayer_;
   // The old scene, kept the same way under the fade: a veil over all of the screen
   // changes every pixel each frame, and what lies under it is copied rather than drawn.
+  // A slide that pushes the old scene out keeps it the same way.
   RefPtr<Texture> outLayer_;
   FrameMemory outMemory_;
+  bool outStarted_ = false;
+  // The old scene's picture, on the first frame that keeps it, starts as that last frame.
+  void startFromLastFrame(const Compositor& compositor);
   // Draws a slide; a scene moving in over the old one as a picture of itself at rest.
   void slide(Compositor& compositor, const Affine& parentWorld);
 };

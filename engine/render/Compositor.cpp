@@ -397,11 +397,13 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
   // later covers wholly is drawn at all.
   recording_ = true;
   keptFrame_ = memory != nullptr;
+  keptMemory_ = memory;
   keptBackground_ = background ? *background : Color4B{0, 0, 0, 0};
   items_.clear();
   if (root) root->visit(*this, parentWorld);
   recording_ = false;
   keptFrame_ = false;
+  keptMemory_ = nullptr;
   keptBackground_ = {0, 0, 0, 0};
   std::vector<Item> items;
   items.swap(items_);
@@ -537,6 +539,21 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
     memory->valid_ = background != nullptr;
     memory->damage_ = std::move(damage);
   }
+}
+
+bool Compositor::takeLastFrame(Texture& into, FrameMemory& memory) const {
+  const FrameMemory* last = keptMemory_;
+  if (!recording_ || !last || !last->valid_ || last->target_ != target_ || last->version_ != target_->version() ||
+      last->width_ != target_->width() || last->height_ != target_->height() || into.width() != target_->width() ||
+      into.height() != target_->height() || into.pixels() == nullptr || target_->pixels() == nullptr)
+    return false;
+  std::copy_n(target_->pixels(), static_cast<size_t>(target_->width()) * target_->height(), into.pixels());
+  into.opaque_ = target_->opaque_;
+  into.touched();
+  memory = *last;
+  memory.target_ = &into;
+  memory.version_ = into.version();
+  return true;
 }
 
 namespace {

@@ -80,6 +80,12 @@ class Compositor {
   bool drawsKeptFrame() const { return keptFrame_; }
   // The colour such a frame is cleared to where nothing covers it.
   Color4B keptFrameBackground() const { return keptBackground_; }
+  // While such a frame is walked: copies the picture as the last frame left it, and
+  // that frame's memory, into a picture of the same size and its own memory. A scene
+  // that drew the last frame, drawn there with that memory, then redraws only what
+  // changed since, as if it had drawn the last frame there. False, and nothing
+  // copied, when the last frame is not known (drawn whole, or written over since).
+  bool takeLastFrame(Texture& into, FrameMemory& memory) const;
   void clear(Color4B c = {0, 0, 0, 0});
 
   // Draws `root` and everything under it; `parentWorld` places root's parent.
@@ -136,6 +142,7 @@ class Compositor {
   bool recording_ = false;
   bool drawsPicture_ = false;
   bool keptFrame_ = false;
+  FrameMemory* keptMemory_ = nullptr;
   Color4B keptBackground_{0, 0, 0, 0};
   std::vector<Item> items_;
 };

@@ -45,6 +45,7 @@ void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
     const Color4B under = compositor.keptFrameBackground();
     if (kept && under.a == 255) {
       fit(outLayer_, *target);
+      startFromLastFrame(compositor);
       Compositor(outLayer_.get()).drawFrame(out_, parentWorld, under, &outMemory_);
       compositor.drawTexture(*outLayer_.get(), Affine::identity());
     } else {
@@ -64,28 +65,58 @@ void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
   compositor.drawTexture(*layer.get(), Affine::identity(), static_cast<uint8_t>(progress_ * 255.f + 0.5f));
 }
 
+void TransitionScene::startFromLastFrame(const Compositor& compositor) {
+  // The old scene drew the last frame: its picture starts as a copy of that frame, and
+  // its first frame draws only what changed, not the whole scene beside the new one.
+  if (outStarted_) return;
+  outStarted_ = true;
+  compositor.takeLastFrame(*outLayer_.get(), outMemory_);
+}
+
 void TransitionScene::slide(Compositor& compositor, const Affine& parentWorld) {
   Texture* target = compositor.target();
   const Color4B under = compositor.keptFrameBackground();
-  // The new scene comes in over the old one, drawn where it stands.
-  if (out_) out_->visit(compositor, parentWorld);
-  // Pushing the old scene out, in a picture of the game, or over a clear colour that
-  // is not opaque, so is the new one.
-  if (kind_ != TransitionKind::MoveInFromRight || !target || under.a != 255) {
+  // In a picture of the game, or over a clear colour that is not opaque, both scenes
+  // are drawn where they stand.
+  if (!target || under.a != 255) {
+    if (out_) out_->visit(compositor, parentWorld);
     in_->visit(compositor, parentWorld);
     return;
   }
-  // Moving in over a scene that stands still, the new scene slides as one picture of
-  // itself at rest: everything in it moves every frame, and a phone cannot draw a
-  // whole scene again each frame. Kept from frame to frame, the picture is redrawn
-  // only where the scene changed, and copied to where the slide has it; of the old
-  // scene, nothing is redrawn. Any frame drawn whole does the same in a picture of
+  const bool kept = compositor.drawsKeptFrame();
+  // Each scene that moves is drawn as one picture of itself at rest, copied to where
+  // the slide has it: everything in it moves every frame, and a phone cannot draw a
+  // whole scene again each frame. Kept from frame to frame, such a picture is redrawn
+  // only where its scene changed. Any frame drawn whole does the same in a picture of
   // its own, so the two give the same pixels.
-  const Vec2 at = in_->getPosition();  // whole units (setProgress): a unit is a pixel
+  if (kind_ != TransitionKind::MoveInFromRight) {
+    // Pushed out, the old scene goes as a picture that starts as the last frame; the
+    // new one, drawn afresh as it comes, is drawn where it stands. On the first frame
+    // (the one that builds the new scene) the old one has not moved yet, and is drawn
+    // where it stands, so nothing of it is drawn: its picture starts on the next.
+    if (out_) {
+      const Vec2 at = out_->getPosition();  // whole units (setProgress): a unit is a pixel
+      if (at.x == 0 && at.y == 0) {
+        out_->visit(compositor, parentWorld);
+      } else if (std::abs(at.x) < target->width() && std::abs(at.y) < target->height()) {
+        RefPtr<Texture>& layer = kept ? outLayer_ : wholeLayer_;
+        fit(layer, *target);
+        if (kept) startFromLastFrame(compositor);
+        Compositor(layer.get())
+            .drawFrame(out_, parentWorld * Affine::translation(-at.x, -at.y), under, kept ? &outMemory_ : nullptr);
+        compositor.drawTexture(*layer.get(), Affine::translation(at.x, at.y));
+      }
+    }
+    in_->visit(compositor, parentWorld);
+    return;
+  }
+  // Moving in over a scene that stands still, the old scene is drawn where it stands,
+  // and of it nothing is redrawn; the new one slides as a picture of itself.
+  if (out_) out_->visit(compositor, parentWorld);
+  const Vec2 at = in_->getPosition();
   // Still wholly off the frame (the first frame, the one that builds the scene): not
   // drawn, so that its first picture is not drawn in the same frame.
   if (std::abs(at.x) >= target->width() || std::abs(at.y) >= target->height()) return;
-  const bool kept = compositor.drawsKeptFrame();
   RefPtr<Texture>& layer = kept ? fadeLayer_ : wholeLayer_;
   fit(layer, *target);
   Compositor(layer.get())

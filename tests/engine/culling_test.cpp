@@ -163,7 +163,7 @@ TEST_F(Culling, AFrameDrawnAsAPictureIsOpaqueButWhereErased) {
 
 // A transition keeps its pictures of both scenes between frames and redraws only
 // what moved in them: with things moving in both, every frame drawn with the memory
-// of the last equals it drawn whole, over an opaque clear colour or a clear one, with
+// of the last (the first of them after a frame of the old scene alone) equals it drawn whole, over an opaque clear colour or a clear one, with
 // an old scene that covers the screen or one that does not. A slide's scenes, each
 // slid as a picture of itself, also look as they do drawn in place.
 TEST_F(Culling, ATransitionKeepsPicturesOfBothScenesAndRedrawsWhatMoved) {
@@ -178,14 +178,17 @@ TEST_F(Culling, ATransitionKeepsPicturesOfBothScenesAndRedrawsWhatMoved) {
         if (oldCovers) sprite(old, picture(768, 1024, 1, true), 384, 512);
         sprite(old, picture(60, 60, 2, false), 100, 100)->runAction(MoveBy::create(1, {400, 300}));
         sprite(old, picture(40, 40, 6, false), -10, 500);  // hanging off the side
+        RefPtr<Texture> kept(Texture::create(768, 1024)), whole(Texture::create(768, 1024));
+        RefPtr<Texture> inPlace(Texture::create(768, 1024));
+        FrameMemory memory;
+        // The old scene's last frame, which its picture in the transition starts from.
+        advance(1.0 / 60);
+        Compositor(kept.get()).drawFrame(old, background, &memory);
         Scene* next = Scene::create();
         sprite(next, picture(768, 1024, 3, true), 384, 512);
         sprite(next, picture(90, 70, 4, false), 600, 200, 1, 20)->runAction(MoveBy::create(1, {-300, 500}));
         sprite(next, picture(50, 50, 5, false), 300, 800);  // still
         Engine::get().replaceScene(TransitionScene::create(kind, 0.5f, next));
-        RefPtr<Texture> kept(Texture::create(768, 1024)), whole(Texture::create(768, 1024));
-        RefPtr<Texture> inPlace(Texture::create(768, 1024));
-        FrameMemory memory;
         int moving = 0;
         for (int frame = 0; frame < 40; ++frame) {
           advance(1.0 / 60);
