@@ -44,12 +44,13 @@ Texture::Texture(int w, int h, std::vector<uint32_t> pixels)
 
 Texture::Texture(int w, int h, Pending) : width_(std::max(0, w)), height_(std::max(0, h)), version_(nextVersion()) {}
 
-bool Texture::takePixels(std::vector<uint32_t>&& pixels) {
+bool Texture::takePixels(std::vector<uint32_t>&& pixels, bool opaque) {
   if (!pending() || pixels.size() != static_cast<size_t>(width_) * height_) return false;
   pixels_ = std::move(pixels);
   image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, pixels_.data(), width_ * 4);
   opaqueImage_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, pixels_.data(), width_ * 4);
-  pixelsChanged();
+  version_ = nextVersion();
+  opaque_ = opaque && !pixels_.empty();
   return true;
 }
 

@@ -79,8 +79,8 @@ class Texture : public Ref {
   // phone milliseconds of the frame that asked for it, only to be copied over.
   Texture(int w, int h, Pending);
   // The pixels of a pending picture arrive (false, and it stays pending, when they
-  // are not of its size).
-  bool takePixels(std::vector<uint32_t>&& pixels);
+  // are not of its size); `opaque`: every one is, as the reader that read them found.
+  bool takePixels(std::vector<uint32_t>&& pixels, bool opaque);
   int width_;
   int height_;
   std::vector<uint32_t> pixels_;

@@ -65,9 +65,9 @@ TextureCache& TextureCache::get() {
 
 // A picture shown before its pixels were ready takes them in place; one that turns
 // out to be another size than it was shown at stays transparent (false).
-bool TextureCache::fillPlaceholder(Texture* t, PixelData& data) {
+bool TextureCache::fillPlaceholder(Texture* t, PixelData& data, bool opaque) {
   if (data.width != t->width() || data.height != t->height()) return false;
-  return t->takePixels(std::move(data.pixels));
+  return t->takePixels(std::move(data.pixels), opaque);
 }
 
 Texture* TextureCache::storePending(const std::string& full, int w, int h) {
@@ -176,7 +176,7 @@ void TextureCache::decodedAhead(const std::string& full, const std::shared_ptr<J
   placeholders_.erase(full);
   auto it = textures_.find(full);
   if (it == textures_.end() || !job->ok) return;
-  fillPlaceholder(it->second, job->data);
+  fillPlaceholder(it->second, job->data, job->opaque);
   job->data.pixels = {};
 }
 
@@ -212,9 +212,10 @@ void TextureCache::arrived(const std::string& fullPath) {
     auto found = textures_.find(fullPath);
     const bool stillOurs = found != textures_.end() && found->second == t;
     if (stillOurs) placeholders_.erase(fullPath);
+    const bool opaque = reader->opaque();  // known from the pixels, so asked before they are taken
     PixelData data = reader->take();
     // A file that is not what the host said it would be stays transparent.
-    if (!reader->ok() || !fillPlaceholder(t, data))
+    if (!reader->ok() || !fillPlaceholder(t, data, opaque))
       log("%s arrived as %dx%d, not the %dx%d expected: left empty", fullPath.c_str(), data.width, data.height, t->width(),
           t->height());
     t->release();

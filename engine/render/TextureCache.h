@@ -74,7 +74,7 @@ class TextureCache {
   // A picture shown before its pixels are in: its size alone, filled by fillPlaceholder.
   Texture* storePending(const std::string& full, int w, int h);
   Texture* keep(const std::string& full, Texture* t);
-  static bool fillPlaceholder(Texture* t, PixelData& data);
+  static bool fillPlaceholder(Texture* t, PixelData& data, bool opaque);
   void drop(std::unordered_map<std::string, Texture*>::iterator it);
 
   std::unordered_map<std::string, Texture*> textures_;

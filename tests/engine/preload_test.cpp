@@ -299,11 +299,12 @@ TEST_F(Preload, APictureStillOnItsWayIsHeldAtItsSizeAndFilledInWhenItArrives) {
   writeNoise("later.png", 23, 17, 5);
   writeNoise("ahead.png", 19, 11, 6);
   writeNoise("wrong.png", 8, 8, 7);
+  writeSolid("solid.png", 23, 17, {10, 20, 30, 255});
   const std::vector<uint32_t> later = pixelsOf(TextureCache::get().addImage("later.png"));
   TextureCache::get().removeAllTextures();
   TextureCache::get().clearUndeclared();
 
-  std::vector<std::string> onTheWay = {"later.png", "ahead.png", "wrong.png", "dropped.png"};
+  std::vector<std::string> onTheWay = {"later.png", "ahead.png", "wrong.png", "dropped.png", "solid.png"};
   auto key = [this](const std::string& n) { return Files::get().fullPathForFilename(n); };
   Files::get().setAwaitedLookup([&](const std::string& full, int& w, int& h) {
     for (const auto& n : onTheWay)
@@ -319,7 +320,7 @@ TEST_F(Preload, APictureStillOnItsWayIsHeldAtItsSizeAndFilledInWhenItArrives) {
     TextureCache::get().arrived(key(n));
   };
 
-  TextureCache::get().preload({"ahead.png", "later.png"});
+  TextureCache::get().preload({"ahead.png", "later.png", "solid.png"});
   runBackgroundSlice(0);
   EXPECT_FALSE(TextureCache::get().waitingForPictures()) << "named ahead is not shown yet";
 
@@ -339,6 +340,16 @@ TEST_F(Preload, APictureStillOnItsWayIsHeldAtItsSizeAndFilledInWhenItArrives) {
   while (runBackgroundSlice(0)) {
   }
   EXPECT_EQ(pixelsOf(shown->getTexture()), later);
+  EXPECT_FALSE(shown->getTexture()->isOpaque());
+  // An opaque one is known as such once in, so it may be copied rather than blended.
+  Sprite* solid = Sprite::create("solid.png");
+  solid->retain();
+  EXPECT_FALSE(solid->getTexture()->isOpaque()) << "nothing is opaque before it arrives";
+  arrive("solid.png");
+  while (runBackgroundSlice(0)) {
+  }
+  EXPECT_TRUE(solid->getTexture()->isOpaque());
+  solid->release();
   EXPECT_TRUE(TextureCache::get().waitingForPictures()) << "wrong.png is still on its way";
   arrive("wrong.png");
   TextureCache::get().finishPreloads();
