@@ -222,6 +222,18 @@ void BM_PngLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_PngLoad)->Unit(benchmark::kMillisecond);
 
+// A background of the game's, read a few rows at a time as the page reads it between frames.
+void BM_PngReadInSteps(benchmark::State& state) {
+  const std::string path = std::string(GLACETTE_ASSET_DIR) + "/PA_BG_1.png";
+  for (auto _ : state) {
+    PngReader reader(path);
+    while (reader.step()) {
+    }
+    benchmark::DoNotOptimize(reader.take());
+  }
+}
+BENCHMARK(BM_PngReadInSteps)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
