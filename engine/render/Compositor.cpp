@@ -307,8 +307,9 @@ void Compositor::drawFrame(Node* root, Color4B background, FrameMemory* memory) 
   draw(root, Affine::identity(), &background, memory);
 }
 
-void Compositor::drawFrame(Node* root, const Affine& parentWorld, Color4B background, FrameMemory* memory) {
-  draw(root, parentWorld, &background, memory);
+void Compositor::drawFrame(Node* root, const Affine& parentWorld, Color4B background, FrameMemory* memory,
+                           const PixelRect* within) {
+  draw(root, parentWorld, &background, memory, within);
 }
 
 namespace {
@@ -386,7 +387,8 @@ std::vector<PixelRect> gather(std::vector<PixelRect> boxes, int width, int heigh
 
 }  // namespace
 
-void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* background, FrameMemory* memory) {
+void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* background, FrameMemory* memory,
+                      const PixelRect* within) {
   if (!target_ || target_->empty()) return;
   if (recording_) {
     // Inside a tree this compositor is already walking: one list for both.
@@ -478,6 +480,26 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
     for (size_t i = head; i < entries.size() - tail; ++i) boxes.push_back(entries[i].box);
     damage = gather(std::move(boxes), width, height);
   }
+  PixelRect drawn{0, 0, width, height};
+  if (within) {
+    drawn = {std::max(within->x0, 0), std::max(within->y0, 0), std::min(within->x1, width), std::min(within->y1, height)};
+    if (drawn.empty()) drawn = {};
+    // What changed within it, and what of it the last frame left out, all of which
+    // may be anything.
+    std::vector<PixelRect> pieces;
+    for (const PixelRect& r : damage)
+      pieces.push_back({std::max(r.x0, drawn.x0), std::max(r.y0, drawn.y0), std::min(r.x1, drawn.x1),
+                        std::min(r.y1, drawn.y1)});
+    if (same && !memory->within_.empty()) {
+      const PixelRect& last = memory->within_;
+      for (const PixelRect& piece : around(drawn, Box{last.x0, last.y0, last.x1, last.y1}))
+        pieces.push_back({std::max(piece.x0, drawn.x0), std::max(piece.y0, drawn.y0), std::min(piece.x1, drawn.x1),
+                          std::min(piece.y1, drawn.y1)});
+    } else if (same) {
+      pieces = {drawn};
+    }
+    damage = gather(std::move(pieces), width, height);
+  }
   const bool whole = damage.size() == 1 && damage[0].x0 == 0 && damage[0].y0 == 0 && damage[0].x1 == width &&
                      damage[0].y1 == height;
   for (const PixelRect& r : damage) {
@@ -537,6 +559,7 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
     memory->target_ = target_;
     memory->version_ = target_->version();
     memory->valid_ = background != nullptr;
+    memory->within_ = drawn;
     memory->damage_ = std::move(damage);
   }
 }

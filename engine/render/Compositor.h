@@ -62,6 +62,7 @@ class FrameMemory {
   const Texture* target_ = nullptr;
   uint64_t version_ = 0;
   bool valid_ = false;
+  PixelRect within_{};  // the pixels the last frame drew in, all others left as they were
   std::vector<PixelRect> damage_;
 };
 
@@ -94,8 +95,12 @@ class Compositor {
   // A whole frame: cleared to `background` unless an opaque picture covers it, then the tree.
   // With `memory` of the frame before in the same picture, only what changed is drawn.
   void drawFrame(Node* root, Color4B background, FrameMemory* memory = nullptr);
-  // The same with root's parent placed by `parentWorld`.
-  void drawFrame(Node* root, const Affine& parentWorld, Color4B background, FrameMemory* memory);
+  // The same with root's parent placed by `parentWorld`. With `within`, only those
+  // pixels are drawn, and of them those the last frame with this memory left out are
+  // drawn whole: a picture shown a growing part at a time (a scene moving in) is drawn
+  // a part at a time, not all on the first frame.
+  void drawFrame(Node* root, const Affine& parentWorld, Color4B background, FrameMemory* memory,
+                 const PixelRect* within = nullptr);
 
   // Draws a picture whose content space (its pixels, origin at the lower-left
   // corner, y up) maps to the design space by `contentToWorld`.
@@ -130,7 +135,8 @@ class Compositor {
     double least, most;  // the least and the most the transform stretches a length by
   };
   bool place(const Texture& texture, const Affine& contentToWorld, const Rect* clip, Placement& p) const;
-  void draw(Node* root, const Affine& parentWorld, const Color4B* background, FrameMemory* memory);
+  void draw(Node* root, const Affine& parentWorld, const Color4B* background, FrameMemory* memory,
+            const PixelRect* within = nullptr);
   // `limit`: only these target pixels are drawn, each as a draw of the whole would give it.
   void drawNow(const Texture& texture, const Affine& contentToWorld, uint8_t opacity, Color3B color, BlendMode mode,
                const Rect* clip, const PixelRect* limit = nullptr);

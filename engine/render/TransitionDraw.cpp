@@ -1,5 +1,6 @@
 #include "engine/app/Transition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -119,8 +120,13 @@ void TransitionScene::slide(Compositor& compositor, const Affine& parentWorld) {
   if (std::abs(at.x) >= target->width() || std::abs(at.y) >= target->height()) return;
   RefPtr<Texture>& layer = kept ? fadeLayer_ : wholeLayer_;
   fit(layer, *target);
+  // Only the part of the picture on the frame is drawn, so the scene's first picture
+  // is drawn a part at a time as it comes in, not all on one frame.
+  const int w = target->width(), h = target->height(), dx = static_cast<int>(at.x), dy = static_cast<int>(at.y);
+  const PixelRect shown{std::max(0, -dx), std::max(0, dy), std::min(w, w - dx), std::min(h, h + dy)};
   Compositor(layer.get())
-      .drawFrame(in_, parentWorld * Affine::translation(-at.x, -at.y), {0, 0, 0, 0}, kept ? &fadeMemory_ : nullptr);
+      .drawFrame(in_, parentWorld * Affine::translation(-at.x, -at.y), {0, 0, 0, 0}, kept ? &fadeMemory_ : nullptr,
+                 &shown);
   compositor.drawTexture(*layer.get(), Affine::translation(at.x, at.y));
 }
 
