@@ -11,7 +11,8 @@
 //   cores and then to one (taskset): vsyncs missed, the page's long tasks, and the
 //   frames whose own work (update, draw, present) took longer than a vsync;
 // - the still title: how busy the page's main thread is, and the browser's CPU;
-// - Lighthouse's mobile preset: performance, total blocking time, longest task;
+// - Lighthouse's mobile preset, median of three runs: performance, total blocking
+//   time, first and largest paint, longest task;
 // - the demo on the page's stepped clock, each frame's update and draw timed by
 //   performance.now() inside the page, per screen, beside `glacette --frame-times`.
 import { spawn, execFileSync } from 'node:child_process';
@@ -267,7 +268,8 @@ async function lighthouseRun() {
     const a = r.lhr.audits;
     const tasks = (a['long-tasks'] && a['long-tasks'].details && a['long-tasks'].details.items) || [];
     return { score: Math.round(r.lhr.categories.performance.score * 100), tbt: a['total-blocking-time'].numericValue,
-             fcp: a['first-contentful-paint'].numericValue, longest: tasks.reduce((m, t) => Math.max(m, t.duration), 0) };
+             fcp: a['first-contentful-paint'].numericValue, lcp: a['largest-contentful-paint'].numericValue,
+             longest: tasks.reduce((m, t) => Math.max(m, t.duration), 0) };
   } finally {
     await browser.close();
   }
@@ -302,9 +304,16 @@ try {
               `the browser ${still.browser.toFixed(1)}% of a core`);
 
   if (withLighthouse) {
-    const l = await lighthouseRun();
-    console.log(`Lighthouse mobile: performance ${l.score}, total blocking time ${l.tbt.toFixed(0)} ms, ` +
-                `first contentful paint ${l.fcp.toFixed(0)} ms, longest task ${l.longest.toFixed(0)} ms (simulated 4x)`);
+    // One run's score swings with the machine (a late paint alone can take 20 points
+    // off): the median of three, as Lighthouse's own advice on variability has it.
+    const runs = [];
+    for (let i = 0; i < 3; ++i) runs.push(await lighthouseRun());
+    const m = (k) => med(runs.map((r) => r[k]));
+    const scores = runs.map((r) => r.score).sort((x, y) => x - y);
+    console.log(`Lighthouse mobile, median of ${runs.length} runs: performance ${m('score')} (${scores.join(', ')}), ` +
+                `total blocking time ${m('tbt').toFixed(0)} ms, first contentful paint ${m('fcp').toFixed(0)} ms, ` +
+                `largest contentful paint ${m('lcp').toFixed(0)} ms, longest task ${Math.max(...runs.map((r) => r.longest)).toFixed(0)} ms ` +
+                `(the longest of all runs; simulated 4x)`);
   }
 
   const page = await browser.newPage();
