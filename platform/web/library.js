@@ -37,7 +37,7 @@ mergeInto(LibraryManager.library, {
 
   glacette_slow: function(what, screen, ms) {
     var t = Module['slowPieces'];
-    if (t && t.length < 200) t.push([performance.now() - ms, UTF8ToString(what), UTF8ToString(screen), ms]);
+    if (t && t.length < 2000) t.push([performance.now() - ms, UTF8ToString(what), UTF8ToString(screen), ms]);
   },
 
   glacette_shot: function(name) {

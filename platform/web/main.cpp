@@ -164,14 +164,18 @@ void frame(double dt) {
 
 EM_BOOL animationFrame(double now, void*);
 
-// Names a piece of work that held the page up, for the benchmark to say where long tasks come from.
+// Names a piece of work that held the page up, for the benchmark to say where long tasks
+// come from: one over `atLeastMs` (a long task's 50 ms, or less for a piece that with
+// the browser's own work beside it makes one).
 struct SlowWatch {
   const char* what;
+  double atLeastMs;
   double start = emscripten_get_now();
-  explicit SlowWatch(const char* w) : what(w) {}
+  explicit SlowWatch(const char* w, double atLeast = 50) : what(w), atLeastMs(atLeast) {}
   ~SlowWatch() {
     const double ms = emscripten_get_now() - start;
-    if (ms > 50) glacette_slow(what, engine::Engine::screenName(engine::Engine::get().getRunningScene()).c_str(), ms);
+    if (ms > atLeastMs)
+      glacette_slow(what, engine::Engine::screenName(engine::Engine::get().getRunningScene()).c_str(), ms);
   }
 };
 
@@ -194,7 +198,7 @@ void sleepFor(double seconds) {
 }
 
 EM_BOOL animationFrame(double now, void*) {
-  SlowWatch watch("frame");
+  SlowWatch watch("frame", 25);
   Page& p = page();
   engine::Engine& e = engine::Engine::get();
   p.pacing.frameAt(now, p.playedLast);

@@ -201,11 +201,13 @@ async function realTimeDemo(browser) {
     let missed = 0;
     for (let i = 1; i < frames.length; ++i) missed += Math.max(0, Math.round((frames[i] - frames[i - 1]) / FRAME) - 1);
     const long = window.benchLong.filter(([t]) => t >= start);
-    // Each long task named by the piece of the game's work inside it, where one was.
+    // Each long task named by the longest piece of the game's work inside it, where one
+    // was (a frame of the game's over 25 ms counts as one).
     const pieces = (M.slowPieces || []).filter(([t]) => t >= start - 1);
     const named = long.map(([t, d]) => {
-      const p = pieces.find(([s, , , ms]) => s >= t - 1 && s + ms <= t + d + 1);
-      return `${d.toFixed(0)} ms at ${((t - start) / 1000).toFixed(1)} s: ${p ? `${p[1]} on ${p[2] || '-'} (${p[3].toFixed(0)} ms)` : 'not the game\'s own piece'}`;
+      const inside = pieces.filter(([s, , , ms]) => s >= t - 1 && s + ms <= t + d + 1);
+      const p = inside.reduce((a, b) => (!a || b[3] > a[3] ? b : a), null);
+      return `${d.toFixed(0)} ms at ${((t - start) / 1000).toFixed(1)} s: ${p ? `${p[1]} on ${p[2] || '-'} (${p[3].toFixed(0)} ms)` : 'none of the game\'s work over 25 ms'}`;
     });
     // And the frames that took longest, with the heavy work each did (the game's own account).
     let heavy = [], over = NaN;
