@@ -353,6 +353,11 @@ bool overlap(const PixelRect& a, const PixelRect& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
+// What `a` and `b` share (empty when nothing).
+PixelRect meet(const PixelRect& a, const PixelRect& b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
 PixelRect unite(const PixelRect& a, const PixelRect& b) {
   return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
@@ -363,7 +368,7 @@ std::vector<PixelRect> gather(std::vector<PixelRect> boxes, int width, int heigh
   constexpr size_t kMost = 6;
   std::vector<PixelRect> out;
   for (PixelRect b : boxes) {
-    b = {std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, width), std::min(b.y1, height)};
+    b = meet(b, {0, 0, width, height});
     if (b.empty()) continue;
     for (bool merged = true; merged;) {
       merged = false;
@@ -398,13 +403,11 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
   // The tree is walked first and drawn after, so nothing an opaque picture drawn
   // later covers wholly is drawn at all.
   recording_ = true;
-  keptFrame_ = memory != nullptr;
   keptMemory_ = memory;
   keptBackground_ = background ? *background : Color4B{0, 0, 0, 0};
   items_.clear();
   if (root) root->visit(*this, parentWorld);
   recording_ = false;
-  keptFrame_ = false;
   keptMemory_ = nullptr;
   keptBackground_ = {0, 0, 0, 0};
   std::vector<Item> items;
@@ -482,23 +485,20 @@ void Compositor::draw(Node* root, const Affine& parentWorld, const Color4B* back
   }
   PixelRect drawn{0, 0, width, height};
   if (within) {
-    drawn = {std::max(within->x0, 0), std::max(within->y0, 0), std::min(within->x1, width), std::min(within->y1, height)};
+    drawn = meet(*within, drawn);
     if (drawn.empty()) drawn = {};
-    // What changed within it, and what of it the last frame left out, all of which
-    // may be anything.
-    std::vector<PixelRect> pieces;
-    for (const PixelRect& r : damage)
-      pieces.push_back({std::max(r.x0, drawn.x0), std::max(r.y0, drawn.y0), std::min(r.x1, drawn.x1),
-                        std::min(r.y1, drawn.y1)});
-    if (same && !memory->within_.empty()) {
+    if (!same || memory->within_.empty()) {
+      damage = gather({drawn}, width, height);
+    } else {
+      // What changed within it, and what of it the last frame left out, all of which
+      // may be anything.
       const PixelRect& last = memory->within_;
+      std::vector<PixelRect> pieces;
+      for (const PixelRect& r : damage) pieces.push_back(meet(r, drawn));
       for (const PixelRect& piece : around(drawn, Box{last.x0, last.y0, last.x1, last.y1}))
-        pieces.push_back({std::max(piece.x0, drawn.x0), std::max(piece.y0, drawn.y0), std::min(piece.x1, drawn.x1),
-                          std::min(piece.y1, drawn.y1)});
-    } else if (same) {
-      pieces = {drawn};
+        pieces.push_back(meet(piece, drawn));
+      damage = gather(std::move(pieces), width, height);
     }
-    damage = gather(std::move(pieces), width, height);
   }
   const bool whole = damage.size() == 1 && damage[0].x0 == 0 && damage[0].y0 == 0 && damage[0].x1 == width &&
                      damage[0].y1 == height;

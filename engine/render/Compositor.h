@@ -78,7 +78,7 @@ class Compositor {
   bool drawsPicture() const { return drawsPicture_; }
   // Walking a frame drawn with the memory of the frame before (a window's, a page's):
   // a node that keeps a picture of its own may then keep that picture's memory too.
-  bool drawsKeptFrame() const { return keptFrame_; }
+  bool drawsKeptFrame() const { return keptMemory_ != nullptr; }
   // The colour such a frame is cleared to where nothing covers it.
   Color4B keptFrameBackground() const { return keptBackground_; }
   // While such a frame is walked: copies the picture as the last frame left it, and
@@ -147,8 +147,7 @@ class Compositor {
   std::vector<RowSpan> spans_;
   bool recording_ = false;
   bool drawsPicture_ = false;
-  bool keptFrame_ = false;
-  FrameMemory* keptMemory_ = nullptr;
+  FrameMemory* keptMemory_ = nullptr;  // the memory of the frame being walked, if it has one
   Color4B keptBackground_{0, 0, 0, 0};
   std::vector<Item> items_;
 };

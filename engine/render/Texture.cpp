@@ -49,8 +49,7 @@ bool Texture::takePixels(std::vector<uint32_t>&& pixels, bool opaque) {
   pixels_ = std::move(pixels);
   image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, pixels_.data(), width_ * 4);
   opaqueImage_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, pixels_.data(), width_ * 4);
-  version_ = nextVersion();
-  opaque_ = opaque && !pixels_.empty();
+  changed(opaque);
   return true;
 }
 
@@ -143,9 +142,12 @@ pixman_image* Texture::tintedImage(Color3B c) const {
 }
 
 void Texture::pixelsChanged() {
+  changed(std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 0xff; }));
+}
+
+void Texture::changed(bool opaque) {
   version_ = nextVersion();
-  opaque_ = !pixels_.empty() &&
-            std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
+  opaque_ = opaque && !pixels_.empty();
 }
 
 }  // namespace engine

@@ -81,6 +81,8 @@ class Texture : public Ref {
   // The pixels of a pending picture arrive (false, and it stays pending, when they
   // are not of its size); `opaque`: every one is, as the reader that read them found.
   bool takePixels(std::vector<uint32_t>&& pixels, bool opaque);
+  // A new version of the pixels, whose opacity is known.
+  void changed(bool opaque);
   int width_;
   int height_;
   std::vector<uint32_t> pixels_;

@@ -25,6 +25,21 @@ void fit(RefPtr<Texture>& layer, const Texture& target) {
   if (!layer || layer->width() != target.width() || layer->height() != target.height())
     layer = frameLayer(target.width(), target.height());
 }
+
+// A scene at `at` (whole units: a unit is a pixel) shows on `target` at all.
+bool onFrame(Vec2 at, const Texture& target) {
+  return std::abs(at.x) < target.width() && std::abs(at.y) < target.height();
+}
+
+// Draws `scene` at rest into `layer` (sized to the frame; with `memory`, only what
+// changed since), over `background`, and the layer where the scene stands.
+void drawAsPicture(Compositor& compositor, Scene* scene, const Affine& parentWorld, RefPtr<Texture>& layer,
+                   FrameMemory* memory, Color4B background, const PixelRect* within = nullptr) {
+  const Vec2 at = scene->getPosition();
+  fit(layer, *compositor.target());
+  Compositor(layer.get()).drawFrame(scene, parentWorld * Affine::translation(-at.x, -at.y), background, memory, within);
+  compositor.drawTexture(*layer.get(), Affine::translation(at.x, at.y));
+}
 }  // namespace
 
 void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
@@ -45,10 +60,8 @@ void TransitionScene::visit(Compositor& compositor, const Affine& parentWorld) {
     // colour and copied whole is the old scene drawn there.
     const Color4B under = compositor.keptFrameBackground();
     if (kept && under.a == 255) {
-      fit(outLayer_, *target);
       startFromLastFrame(compositor);
-      Compositor(outLayer_.get()).drawFrame(out_, parentWorld, under, &outMemory_);
-      compositor.drawTexture(*outLayer_.get(), Affine::identity());
+      drawAsPicture(compositor, out_, parentWorld, outLayer_, &outMemory_, under);
     } else {
       out_->visit(compositor, parentWorld);
     }
@@ -71,6 +84,7 @@ void TransitionScene::startFromLastFrame(const Compositor& compositor) {
   // its first frame draws only what changed, not the whole scene beside the new one.
   if (outStarted_) return;
   outStarted_ = true;
+  fit(outLayer_, *compositor.target());
   compositor.takeLastFrame(*outLayer_.get(), outMemory_);
 }
 
@@ -99,13 +113,10 @@ void TransitionScene::slide(Compositor& compositor, const Affine& parentWorld) {
       const Vec2 at = out_->getPosition();  // whole units (setProgress): a unit is a pixel
       if (at.x == 0 && at.y == 0) {
         out_->visit(compositor, parentWorld);
-      } else if (std::abs(at.x) < target->width() && std::abs(at.y) < target->height()) {
-        RefPtr<Texture>& layer = kept ? outLayer_ : wholeLayer_;
-        fit(layer, *target);
+      } else if (onFrame(at, *target)) {
         if (kept) startFromLastFrame(compositor);
-        Compositor(layer.get())
-            .drawFrame(out_, parentWorld * Affine::translation(-at.x, -at.y), under, kept ? &outMemory_ : nullptr);
-        compositor.drawTexture(*layer.get(), Affine::translation(at.x, at.y));
+        drawAsPicture(compositor, out_, parentWorld, kept ? outLayer_ : wholeLayer_, kept ? &outMemory_ : nullptr,
+                      under);
       }
     }
     in_->visit(compositor, parentWorld);
@@ -117,17 +128,13 @@ void TransitionScene::slide(Compositor& compositor, const Affine& parentWorld) {
   const Vec2 at = in_->getPosition();
   // Still wholly off the frame (the first frame, the one that builds the scene): not
   // drawn, so that its first picture is not drawn in the same frame.
-  if (std::abs(at.x) >= target->width() || std::abs(at.y) >= target->height()) return;
-  RefPtr<Texture>& layer = kept ? fadeLayer_ : wholeLayer_;
-  fit(layer, *target);
+  if (!onFrame(at, *target)) return;
   // Only the part of the picture on the frame is drawn, so the scene's first picture
   // is drawn a part at a time as it comes in, not all on one frame.
   const int w = target->width(), h = target->height(), dx = static_cast<int>(at.x), dy = static_cast<int>(at.y);
   const PixelRect shown{std::max(0, -dx), std::max(0, dy), std::min(w, w - dx), std::min(h, h + dy)};
-  Compositor(layer.get())
-      .drawFrame(in_, parentWorld * Affine::translation(-at.x, -at.y), {0, 0, 0, 0}, kept ? &fadeMemory_ : nullptr,
-                 &shown);
-  compositor.drawTexture(*layer.get(), Affine::translation(at.x, at.y));
+  drawAsPicture(compositor, in_, parentWorld, kept ? fadeLayer_ : wholeLayer_, kept ? &fadeMemory_ : nullptr,
+                {0, 0, 0, 0}, &shown);
 }
 
 }  // namespace engine

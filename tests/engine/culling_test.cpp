@@ -163,9 +163,10 @@ TEST_F(Culling, AFrameDrawnAsAPictureIsOpaqueButWhereErased) {
 
 // A transition keeps its pictures of both scenes between frames and redraws only
 // what moved in them: with things moving in both, every frame drawn with the memory
-// of the last (the first of them after a frame of the old scene alone) equals it drawn whole, over an opaque clear colour or a clear one, with
-// an old scene that covers the screen or one that does not. A slide's scenes, each
-// slid as a picture of itself, also look as they do drawn in place.
+// of the last (the first of them after a frame of the old scene alone) equals it
+// drawn whole, over an opaque clear colour or a clear one, with an old scene that
+// covers the screen or one that does not. A slide's scenes, each slid as a picture
+// of itself, also look as they do drawn in place.
 TEST_F(Culling, ATransitionKeepsPicturesOfBothScenesAndRedrawsWhatMoved) {
   for (TransitionKind kind : {TransitionKind::CrossFade, TransitionKind::SlideInFromTop,
                               TransitionKind::SlideInFromBottom, TransitionKind::MoveInFromRight})
