@@ -125,6 +125,34 @@ void BM_FrameOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOurs)->Unit(benchmark::kMillisecond);
 
+// A stirred mix: a disc of 258 x 258 turned at 1:1 over an opaque background, drawn
+// opaque (the layer under a fading one) and faded (the one fading in), as while stirring.
+void BM_TurnedLayer(benchmark::State& state) {
+  const auto opacity = static_cast<uint8_t>(state.range(0));
+  Texture* target = Texture::createWithPixels(kW, kH, background());
+  target->retain();
+  Scene* scene = Scene::create();
+  scene->retain();
+  PixelData mixPixels;
+  readPng(std::string(GLACETTE_ASSET_DIR) + "/mango_3_1.png", mixPixels);
+  Sprite* mix = Sprite::createWithTexture(Texture::createWithPixels(mixPixels.width, mixPixels.height, std::move(mixPixels.pixels)));
+  mix->setPosition(387, 423);
+  mix->setOpacity(opacity);
+  scene->addChild(mix);
+  float angle = 0;
+  for (auto _ : state) {
+    mix->setRotation(angle += 1.7f);
+    Compositor c(target);
+    c.drawTree(scene);
+    benchmark::DoNotOptimize(target->pixels()[423 * kW + 387]);
+  }
+  state.SetItemsProcessed(state.iterations() * 258 * 258);
+  target->release();
+  scene->release();
+  Engine::get().reset();
+}
+BENCHMARK(BM_TurnedLayer)->Arg(255)->Arg(17)->Unit(benchmark::kMicrosecond);
+
 cairo_surface_t* surfaceOf(const std::vector<uint32_t>& px, int w, int h, cairo_format_t format) {
   cairo_surface_t* s = cairo_image_surface_create(format, w, h);
   cairo_surface_flush(s);

@@ -102,13 +102,6 @@ inline __m128i alphas16(__m128i c) {
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
 }
 
-// Two 7-bit weights, the first for lanes 0-3 and the second for lanes 4-7.
-inline __m128i weights16(int first, int second) {
-  __m128i w = _mm_cvtsi32_si128(first | (second << 16));
-  w = _mm_unpacklo_epi16(w, w);
-  return _mm_unpacklo_epi32(w, w);
-}
-
 // The inside of a span, where every sample's four texels lie in the picture: no
 // bounds checks, and two pixels at a time, their tint, fade and blend done on all
 // eight channels at once. Each pixel comes out exactly as bilinear16 and the blends
@@ -123,7 +116,18 @@ void blendInterior(uint32_t* row, int x, int end, int64_t fu, int64_t fv, int64_
   const __m128i full = _mm_set1_epi16(255);
   const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
   const bool solid = !tinted && opacity == 255;
-  for (; x + 2 <= end; x += 2, fu += 2 * du, fv += 2 * dv) {
+  // The filter's weights are the top 7 bits of each sample's fraction, the low 16
+  // bits of its position: kept for both pixels in 16-bit lanes, stepped with them,
+  // they wrap as the fractions do, and no weight is worked out from the positions.
+  auto fractions = [](int64_t first, int64_t second) {
+    return _mm_setr_epi16(static_cast<short>(first), static_cast<short>(first), static_cast<short>(first),
+                          static_cast<short>(first), static_cast<short>(second), static_cast<short>(second),
+                          static_cast<short>(second), static_cast<short>(second));
+  };
+  __m128i fracU = fractions(fu, fu + du), fracV = fractions(fv, fv + dv);
+  const __m128i stepU = _mm_set1_epi16(static_cast<short>(2 * du)), stepV = _mm_set1_epi16(static_cast<short>(2 * dv));
+  for (; x + 2 <= end;
+       x += 2, fu += 2 * du, fv += 2 * dv, fracU = _mm_add_epi16(fracU, stepU), fracV = _mm_add_epi16(fracV, stepV)) {
     const int64_t fu1 = fu + du, fv1 = fv + dv;
     const uint32_t* t0 = src + static_cast<size_t>(fv >> 16) * sw + static_cast<size_t>(fu >> 16);
     const uint32_t* t1 = src + static_cast<size_t>(fv1 >> 16) * sw + static_cast<size_t>(fu1 >> 16);
@@ -134,8 +138,7 @@ void blendInterior(uint32_t* row, int x, int end, int64_t fu, int64_t fv, int64_
                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t1 + sw)));
     // Clear texels add nothing, in every mode.
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(top, bottom), zero)) == 0xffff) continue;
-    const __m128i wy = weights16(static_cast<int>((fv >> 9) & 0x7f), static_cast<int>((fv1 >> 9) & 0x7f));
-    const __m128i wx = weights16(static_cast<int>((fu >> 9) & 0x7f), static_cast<int>((fu1 >> 9) & 0x7f));
+    const __m128i wy = _mm_srli_epi16(fracV, 9), wx = _mm_srli_epi16(fracU, 9);
     const __m128i tl = _mm_unpacklo_epi8(top, zero), tr = _mm_unpackhi_epi8(top, zero);
     const __m128i bl = _mm_unpacklo_epi8(bottom, zero), br = _mm_unpackhi_epi8(bottom, zero);
     const __m128i left = _mm_add_epi16(tl, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(bl, tl), wy), 7));
@@ -790,6 +793,14 @@ void Compositor::drawTurned(const Texture& texture, const Affine& m, int dx, int
   const float tw = texture.size().width, th = texture.size().height;
   Vec2 q[4] = {m.apply({-0.5f, -0.5f}), m.apply({tw + 0.5f, -0.5f}), m.apply({tw + 0.5f, th + 0.5f}),
                m.apply({-0.5f, th + 0.5f})};
+  // A round picture's colour lies in a disc (an ellipse when drawn stretched): past it
+  // a sample's four texels are all clear, and each row draws only the part of its
+  // span within it. The samples still step on from where the outline puts the span's
+  // start, so every pixel drawn is as before.
+  const Affine inv = m.inverse();
+  const Vec2 centre = m.apply({tw / 2, th / 2});
+  const double reach = texture.contentRadius() + 2;
+  const double qa = inv.a * inv.a + inv.b * inv.b, qb = inv.a * inv.c + inv.b * inv.d, qc = inv.c * inv.c + inv.d * inv.d;
   spans_.clear();
   for (int y = dy; y < dy + h; ++y) {
     double top = y, bottom = y + 1.0;
@@ -807,13 +818,19 @@ void Compositor::drawTurned(const Texture& texture, const Affine& m, int dx, int
     int x0 = static_cast<int>(std::max<double>(dx, std::floor(lo)));
     int x1 = static_cast<int>(std::min<double>(dx + w, std::ceil(hi)));
     if (x1 <= x0) continue;
-    if (!limit) {
-      spans_.push_back({y, x0, x1, x0, x1});
-    } else if (y >= limit->y0 && y < limit->y1 && std::max(x0, limit->x0) < std::min(x1, limit->x1)) {
-      spans_.push_back({y, x0, x1, std::max(x0, limit->x0), std::min(x1, limit->x1)});
+    // The pixel centres on this row whose samples lie within `reach` of the picture's centre.
+    const double ry = y + 0.5 - centre.y;
+    const double b = ry * qb, c = ry * ry * qc - reach * reach, d = b * b - qa * c;
+    if (d < 0) continue;
+    const double root = std::sqrt(d);
+    int from = std::max(x0, static_cast<int>(std::ceil(centre.x + (-b - root) / qa - 0.5)));
+    int to = std::min(x1, static_cast<int>(std::floor(centre.x + (-b + root) / qa - 0.5)) + 1);
+    if (limit) {
+      if (y < limit->y0 || y >= limit->y1) continue;
+      from = std::max(from, limit->x0), to = std::min(to, limit->x1);
     }
+    if (from < to) spans_.push_back({y, x0, x1, from, to});
   }
-  Affine inv = m.inverse();
   switch (mode) {
     case BlendMode::Normal:
       blendTurned<BlendMode::Normal>(*target_, texture, inv, spans_, opacity, color);
