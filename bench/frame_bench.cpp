@@ -125,8 +125,10 @@ void BM_FrameOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOurs)->Unit(benchmark::kMillisecond);
 
-// A stirred mix: a disc of 258 x 258 turned at 1:1 over an opaque background, drawn
-// opaque (the layer under a fading one) and faded (the one fading in), as while stirring.
+// A stirred mix: the cream under it, turned at 1:1 over an opaque background, drawn
+// opaque (the layer under a fading one) and faded (the one fading in), as while
+// stirring; with the caches warm, and cold as in a frame of the game, where 32 MB of
+// other memory were touched since (other pictures drawn, the browser's own work).
 void BM_TurnedLayer(benchmark::State& state) {
   const auto opacity = static_cast<uint8_t>(state.range(0));
   Texture* target = Texture::createWithPixels(kW, kH, background());
@@ -134,13 +136,20 @@ void BM_TurnedLayer(benchmark::State& state) {
   Scene* scene = Scene::create();
   scene->retain();
   PixelData mixPixels;
-  readPng(std::string(GLACETTE_ASSET_DIR) + "/mango_3_1.png", mixPixels);
+  readPng(std::string(GLACETTE_ASSET_DIR) + "/white_cream.png", mixPixels);
   Sprite* mix = Sprite::createWithTexture(Texture::createWithPixels(mixPixels.width, mixPixels.height, std::move(mixPixels.pixels)));
   mix->setPosition(387, 423);
   mix->setOpacity(opacity);
   scene->addChild(mix);
   float angle = 0;
+  const bool cold = state.range(1) != 0;
+  std::vector<uint32_t> evict(cold ? 8 << 20 : 0);
   for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      for (size_t i = 0; i < evict.size(); i += 16) evict[i] += 1;
+      state.ResumeTiming();
+    }
     mix->setRotation(angle += 1.7f);
     Compositor c(target);
     c.drawTree(scene);
@@ -151,7 +160,7 @@ void BM_TurnedLayer(benchmark::State& state) {
   scene->release();
   Engine::get().reset();
 }
-BENCHMARK(BM_TurnedLayer)->Arg(255)->Arg(17)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TurnedLayer)->ArgsProduct({{255, 17}, {0, 1}})->ArgNames({"opacity", "cold"})->Unit(benchmark::kMicrosecond);
 
 cairo_surface_t* surfaceOf(const std::vector<uint32_t>& px, int w, int h, cairo_format_t format) {
   cairo_surface_t* s = cairo_image_surface_create(format, w, h);

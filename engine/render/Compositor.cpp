@@ -831,6 +831,7 @@ void Compositor::drawTurned(const Texture& texture, const Affine& m, int dx, int
     }
     if (from < to) spans_.push_back({y, x0, x1, from, to});
   }
+  warmTexels(texture, inv);
   switch (mode) {
     case BlendMode::Normal:
       blendTurned<BlendMode::Normal>(*target_, texture, inv, spans_, opacity, color);
@@ -842,6 +843,34 @@ void Compositor::drawTurned(const Texture& texture, const Affine& m, int dx, int
       blendTurned<BlendMode::Erase>(*target_, texture, inv, spans_, opacity, color);
       break;
   }
+}
+
+// A turned picture is sampled along slanted lines, which the processor's prefetch
+// cannot follow: on a frame after the picture was last drawn (other pictures drawn
+// between, the thread asleep) nearly every texel row the walk comes to is a miss to
+// memory. Read first in order, one texel per cache line of the rows the spans take
+// texels from, the picture streams in many times faster.
+void Compositor::warmTexels(const Texture& texture, const Affine& inv) {
+  if (spans_.empty()) return;
+  double u0 = 1e30, u1 = -1e30, v0 = 1e30, v1 = -1e30;
+  for (const RowSpan& sp : spans_)
+    for (double x : {sp.from + 0.5, sp.to - 0.5}) {
+      const double u = inv.a * x + inv.c * (sp.y + 0.5) + inv.tx, v = inv.b * x + inv.d * (sp.y + 0.5) + inv.ty;
+      u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+    }
+  const int sw = texture.width(), sh = texture.height();
+  const int i0 = std::clamp(static_cast<int>(std::floor(u0)) - 1, 0, sw - 1);
+  const int i1 = std::clamp(static_cast<int>(std::floor(u1)) + 1, 0, sw - 1);
+  const int j0 = std::clamp(static_cast<int>(std::floor(v0)) - 1, 0, sh - 1);
+  const int j1 = std::clamp(static_cast<int>(std::floor(v1)) + 1, 0, sh - 1);
+  constexpr int kTexelsPerLine = 64 / sizeof(uint32_t);
+  uint32_t sum = 0;
+  for (int j = j0; j <= j1; ++j) {
+    const uint32_t* row = texture.pixels() + static_cast<size_t>(j) * sw;
+    for (int i = i0; i < i1; i += kTexelsPerLine) sum += row[i];
+    sum += row[i1];
+  }
+  warmed_ = sum;
 }
 
 // The walk of the tree lives beside the compositor so drawing has one home.

@@ -140,11 +140,14 @@ class Compositor {
   // `limit`: only these target pixels are drawn, each as a draw of the whole would give it.
   void drawNow(const Texture& texture, const Affine& contentToWorld, uint8_t opacity, Color3B color, BlendMode mode,
                const Rect* clip, const PixelRect* limit = nullptr);
+  void warmTexels(const Texture& texture, const Affine& inv);
   void drawTurned(const Texture& texture, const Affine& m, int dx, int dy, int w, int h, uint8_t opacity,
                   Color3B color, BlendMode mode, const PixelRect* limit);
   Texture* target_;
   std::vector<Rect> clips_;
   std::vector<RowSpan> spans_;
+  // What warmTexels read, kept so the reads are not left out.
+  uint32_t warmed_ = 0;
   bool recording_ = false;
   bool drawsPicture_ = false;
   FrameMemory* keptMemory_ = nullptr;  // the memory of the frame being walked, if it has one
