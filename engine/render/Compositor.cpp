@@ -823,8 +823,9 @@ void Compositor::drawTurned(const Texture& texture, const Affine& m, int dx, int
     const double b = ry * qb, c = ry * ry * qc - reach * reach, d = b * b - qa * c;
     if (d < 0) continue;
     const double root = std::sqrt(d);
-    int from = std::max(x0, static_cast<int>(std::ceil(centre.x + (-b - root) / qa - 0.5)));
-    int to = std::min(x1, static_cast<int>(std::floor(centre.x + (-b + root) / qa - 0.5)) + 1);
+    // Cut to the span while still in floating point, then made a whole number.
+    int from = static_cast<int>(std::clamp(std::ceil(centre.x + (-b - root) / qa - 0.5), double(x0), double(x1)));
+    int to = static_cast<int>(std::clamp(std::floor(centre.x + (-b + root) / qa - 0.5) + 1, double(x0), double(x1)));
     if (limit) {
       if (y < limit->y0 || y >= limit->y1) continue;
       from = std::max(from, limit->x0), to = std::min(to, limit->x1);
@@ -859,10 +860,8 @@ void Compositor::warmTexels(const Texture& texture, const Affine& inv) {
       u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
     }
   const int sw = texture.width(), sh = texture.height();
-  const int i0 = std::clamp(static_cast<int>(std::floor(u0)) - 1, 0, sw - 1);
-  const int i1 = std::clamp(static_cast<int>(std::floor(u1)) + 1, 0, sw - 1);
-  const int j0 = std::clamp(static_cast<int>(std::floor(v0)) - 1, 0, sh - 1);
-  const int j1 = std::clamp(static_cast<int>(std::floor(v1)) + 1, 0, sh - 1);
+  auto texel = [](double at, int last) { return static_cast<int>(std::clamp(std::floor(at), 0.0, double(last))); };
+  const int i0 = texel(u0 - 1, sw - 1), i1 = texel(u1 + 1, sw - 1), j0 = texel(v0 - 1, sh - 1), j1 = texel(v1 + 1, sh - 1);
   constexpr int kTexelsPerLine = 64 / sizeof(uint32_t);
   uint32_t sum = 0;
   for (int j = j0; j <= j1; ++j) {
