@@ -658,11 +658,18 @@ bool Compositor::place(const Texture& texture, const Affine& contentToWorld, con
       p.opaque = {static_cast<int>(ox0), static_cast<int>(oy0), static_cast<int>(ox1), static_cast<int>(oy1)};
     return true;
   }
-  if (!texture.isOpaque() || m.a <= 0 || m.d <= 0) return true;
+  if (m.a <= 0 || m.d <= 0) return true;
   // The pixels it replaces wholly: all of an unscaled copy, the inside of a scaled one
-  // (its filtered edge mixes with what is under it).
+  // (its filtered edge mixes with what is under it), the opaque middle of an unscaled
+  // picture that is not opaque all over.
   double ox0, oy0, ox1, oy1;
-  if (p.translationOnly) {
+  if (!texture.isOpaque()) {
+    if (!p.translationOnly) return true;
+    const Texture::Box b = texture.opaqueBox();
+    if (b.x1 <= b.x0 || b.y1 <= b.y0) return true;
+    ox0 = std::floor(m.tx + 0.5) + b.x0, oy0 = std::floor(m.ty + 0.5) + b.y0;
+    ox1 = ox0 + (b.x1 - b.x0), oy1 = oy0 + (b.y1 - b.y0);
+  } else if (p.translationOnly) {
     ox0 = std::floor(m.tx + 0.5), oy0 = std::floor(m.ty + 0.5);
     ox1 = ox0 + texture.width(), oy1 = oy0 + texture.height();
   } else {

@@ -130,6 +130,41 @@ float Texture::contentRadius() const {
   return contentRadius_;
 }
 
+Texture::Box Texture::opaqueBox() const {
+  if (boxVersion_ == version_) return opaqueBox_;
+  boxVersion_ = version_;
+  opaqueBox_ = {};
+  if (pending() || empty()) return opaqueBox_;
+  if (opaque_) return opaqueBox_ = {0, 0, width_, height_};
+  // Each row's run of opaque texels through the middle column; the box grows from
+  // the middle row up or down, whichever keeps it larger, while it gains texels.
+  const int cx = width_ / 2;
+  auto run = [&](int y, int& from, int& to) {
+    const uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
+    auto solid = [&](int x) { return (row[x] >> 24) == 0xff; };
+    if (!solid(cx)) return false;
+    int a = cx, b = cx + 1;
+    while (a > from && solid(a - 1)) --a;
+    while (b < to && solid(b)) ++b;
+    from = a, to = b;
+    return true;
+  };
+  Box box{0, height_ / 2, width_, height_ / 2 + 1};
+  if (!run(box.y0, box.x0, box.x1)) return opaqueBox_;
+  for (;;) {
+    const long area = static_cast<long>(box.x1 - box.x0) * (box.y1 - box.y0);
+    Box up = box, down = box;
+    const bool grewUp = box.y0 > 0 && run(box.y0 - 1, up.x0, up.x1);
+    const bool grewDown = box.y1 < height_ && run(box.y1, down.x0, down.x1);
+    up.y0 -= 1, down.y1 += 1;
+    const long upArea = grewUp ? static_cast<long>(up.x1 - up.x0) * (up.y1 - up.y0) : 0;
+    const long downArea = grewDown ? static_cast<long>(down.x1 - down.x0) * (down.y1 - down.y0) : 0;
+    if (std::max(upArea, downArea) <= area) break;
+    box = upArea >= downArea ? up : down;
+  }
+  return opaqueBox_ = box;
+}
+
 pixman_image* Texture::tintedImage(Color3B c) const {
   if (empty() || pending()) return nullptr;
   if (tinted_.size() != pixels_.size() || tintedVersion_ != version_ || !(tintedColor_ == c)) {

@@ -59,6 +59,13 @@ class Texture : public Ref {
   // centre that is not clear: outside it the picture is all clear, whatever its angle.
   // Worked out once for each version of the pixels.
   float contentRadius() const;
+  // Texels [x0, x1) x [y0, y1), top row first, all fully opaque, about the picture's
+  // middle: the part of a rounded panel or a round pan that hides what lies under
+  // it. Empty when the middle texel is not opaque. Worked out once for each version.
+  struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  Box opaqueBox() const;
 
   // For the compositor only.
   pixman_image* image() const { return image_; }
@@ -98,6 +105,8 @@ class Texture : public Ref {
   mutable uint64_t radiusVersion_ = 0;
   mutable float contentRadius_ = 0;
   mutable uint64_t contentVersion_ = 0;
+  mutable Box opaqueBox_;
+  mutable uint64_t boxVersion_ = 0;
 };
 
 // A premultiplied pixel's colour channels times `c` (alpha untouched), as a tinted

@@ -46,6 +46,22 @@ Texture* disc(int size, uint32_t seed, double margin = 0) {
   return Texture::createWithPixels(size, size, std::move(px));
 }
 
+// A panel with round corners of clear and soft texels and an opaque middle, as the stove is.
+Texture* rounded(int w, int h, uint32_t seed) {
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+  const double r = 9;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double dx = std::max({r - (x + 0.5), x + 0.5 - (w - r), 0.0});
+      const double dy = std::max({r - (y + 0.5), y + 0.5 - (h - r), 0.0});
+      const double out = std::hypot(dx, dy) - (r - 2);
+      const uint8_t a = out <= 0 ? 255 : out < 2 ? static_cast<uint8_t>(255 * (2 - out) / 2) : 0;
+      const uint32_t v = static_cast<uint32_t>(y * w + x) * 2654435761u + seed;
+      px[static_cast<size_t>(y) * w + x] = premultiply(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff, a);
+    }
+  return Texture::createWithPixels(w, h, std::move(px));
+}
+
 Sprite* sprite(Node* parent, Texture* t, float x, float y, float scale = 1, float angle = 0) {
   Sprite* s = Sprite::createWithTexture(t);
   s->setPosition(x, y);
@@ -117,6 +133,18 @@ TEST_F(Culling, LeavingOutWhatAnOpaquePictureCoversChangesNoPixel) {
          sprite(n, disc(30, 35, 4), 95, 45, 1, 80);
          sprite(n, disc(30, 36, 2), 95, 45, 1.3f, 10);
          sprite(n, disc(40, 37), 95, 45, 1, 100)->setScaleX(0.7f);
+       }},
+      {"the opaque middle of pictures that are not opaque all over, unscaled and unturned",
+       [](Node* n) {
+         sprite(n, picture(W, H, 40, true), W / 2.f, H / 2.f);
+         sprite(n, picture(50, 40, 41, false), 45, 40);
+         sprite(n, disc(20, 42), 30, 30);
+         sprite(n, rounded(70, 50, 43), 50.4f, 44.7f);  // over both, at a fractional place
+         sprite(n, picture(12, 12, 44, false), 50, 45);  // over it
+         sprite(n, disc(40, 45), 95, 50, 1.2f);          // scaled: no cover
+         sprite(n, picture(10, 10, 46, false), 95, 50);
+         sprite(n, disc(30, 47), 20, 70)->setColor({90, 200, 120});  // tinted: still a cover
+         sprite(n, picture(16, 12, 48, true), 20, 70);
        }},
       {"nothing opaque: the background shows", [](Node* n) { sprite(n, picture(30, 30, 16, false), 40, 40); }},
   };
