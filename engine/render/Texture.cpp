@@ -136,31 +136,39 @@ Texture::Box Texture::opaqueBox() const {
   opaqueBox_ = {};
   if (pending() || empty()) return opaqueBox_;
   if (opaque_) return opaqueBox_ = {0, 0, width_, height_};
-  // Each row's run of opaque texels through the middle column; the box grows from
-  // the middle row up or down, whichever keeps it larger, while it gains texels.
+  // Each row's run of opaque texels through the middle column, found once for each
+  // row; the box grows from the middle row up or down, whichever keeps it larger,
+  // while it gains texels, and is the runs' overlap.
   const int cx = width_ / 2;
-  auto run = [&](int y, int& from, int& to) {
+  auto run = [&](int y) {
     const uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
     auto solid = [&](int x) { return (row[x] >> 24) == 0xff; };
-    if (!solid(cx)) return false;
-    int a = cx, b = cx + 1;
-    while (a > from && solid(a - 1)) --a;
-    while (b < to && solid(b)) ++b;
-    from = a, to = b;
-    return true;
+    Box r{0, y, 0, y + 1};
+    if (!solid(cx)) return r;
+    r.x0 = cx, r.x1 = cx + 1;
+    while (r.x0 > 0 && solid(r.x0 - 1)) --r.x0;
+    while (r.x1 < width_ && solid(r.x1)) ++r.x1;
+    return r;
   };
-  Box box{0, height_ / 2, width_, height_ / 2 + 1};
-  if (!run(box.y0, box.x0, box.x1)) return opaqueBox_;
+  Box box = run(height_ / 2);
+  if (box.x1 <= box.x0) return opaqueBox_;
+  Box above = box.y0 > 0 ? run(box.y0 - 1) : Box{}, below = box.y1 < height_ ? run(box.y1) : Box{};
+  auto area = [](int x0, int x1, int rows) { return x1 > x0 ? static_cast<int64_t>(x1 - x0) * rows : int64_t{0}; };
   for (;;) {
-    const long area = static_cast<long>(box.x1 - box.x0) * (box.y1 - box.y0);
-    Box up = box, down = box;
-    const bool grewUp = box.y0 > 0 && run(box.y0 - 1, up.x0, up.x1);
-    const bool grewDown = box.y1 < height_ && run(box.y1, down.x0, down.x1);
-    up.y0 -= 1, down.y1 += 1;
-    const long upArea = grewUp ? static_cast<long>(up.x1 - up.x0) * (up.y1 - up.y0) : 0;
-    const long downArea = grewDown ? static_cast<long>(down.x1 - down.x0) * (down.y1 - down.y0) : 0;
-    if (std::max(upArea, downArea) <= area) break;
-    box = upArea >= downArea ? up : down;
+    const int rows = box.y1 - box.y0 + 1;
+    const int64_t now = area(box.x0, box.x1, rows - 1);
+    const int64_t up = area(std::max(box.x0, above.x0), std::min(box.x1, above.x1), rows);
+    const int64_t down = area(std::max(box.x0, below.x0), std::min(box.x1, below.x1), rows);
+    if (std::max(up, down) <= now) break;
+    const Box& next = up >= down ? above : below;
+    box.x0 = std::max(box.x0, next.x0), box.x1 = std::min(box.x1, next.x1);
+    if (up >= down) {
+      box.y0 -= 1;
+      above = box.y0 > 0 ? run(box.y0 - 1) : Box{};
+    } else {
+      box.y1 += 1;
+      below = box.y1 < height_ ? run(box.y1) : Box{};
+    }
   }
   return opaqueBox_ = box;
 }
