@@ -140,35 +140,39 @@ Texture::Box Texture::opaqueBox() const {
   // row; the box grows from the middle row up or down, whichever keeps it larger,
   // while it gains texels, and is the runs' overlap.
   const int cx = width_ / 2;
+  struct Run {
+    int x0 = 0, x1 = 0;  // empty where the row's middle texel is not opaque, or past the picture
+  };
   auto run = [&](int y) {
+    Run r;
+    if (y < 0 || y >= height_) return r;
     const uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
     auto solid = [&](int x) { return (row[x] >> 24) == 0xff; };
-    Box r{0, y, 0, y + 1};
     if (!solid(cx)) return r;
     r.x0 = cx, r.x1 = cx + 1;
     while (r.x0 > 0 && solid(r.x0 - 1)) --r.x0;
     while (r.x1 < width_ && solid(r.x1)) ++r.x1;
     return r;
   };
-  Box box = run(height_ / 2);
-  if (box.x1 <= box.x0) return opaqueBox_;
-  Box above = box.y0 > 0 ? run(box.y0 - 1) : Box{}, below = box.y1 < height_ ? run(box.y1) : Box{};
-  auto area = [](int x0, int x1, int rows) { return x1 > x0 ? static_cast<int64_t>(x1 - x0) * rows : int64_t{0}; };
+  const Run middle = run(height_ / 2);
+  if (middle.x1 <= middle.x0) return opaqueBox_;
+  Box box{middle.x0, height_ / 2, middle.x1, height_ / 2 + 1};
+  Run above = run(box.y0 - 1), below = run(box.y1);
+  // The box's texels with `next` added as its new row.
+  auto grown = [&](const Run& next) {
+    const int x0 = std::max(box.x0, next.x0), x1 = std::min(box.x1, next.x1);
+    return x1 > x0 ? static_cast<int64_t>(x1 - x0) * (box.y1 - box.y0 + 1) : int64_t{0};
+  };
   for (;;) {
-    const int rows = box.y1 - box.y0 + 1;
-    const int64_t now = area(box.x0, box.x1, rows - 1);
-    const int64_t up = area(std::max(box.x0, above.x0), std::min(box.x1, above.x1), rows);
-    const int64_t down = area(std::max(box.x0, below.x0), std::min(box.x1, below.x1), rows);
-    if (std::max(up, down) <= now) break;
-    const Box& next = up >= down ? above : below;
+    const int64_t up = grown(above), down = grown(below);
+    if (std::max(up, down) <= static_cast<int64_t>(box.x1 - box.x0) * (box.y1 - box.y0)) break;
+    const bool upward = up >= down;
+    const Run& next = upward ? above : below;
     box.x0 = std::max(box.x0, next.x0), box.x1 = std::min(box.x1, next.x1);
-    if (up >= down) {
-      box.y0 -= 1;
-      above = box.y0 > 0 ? run(box.y0 - 1) : Box{};
-    } else {
-      box.y1 += 1;
-      below = box.y1 < height_ ? run(box.y1) : Box{};
-    }
+    if (upward)
+      above = run(--box.y0 - 1);
+    else
+      below = run(++box.y1);
   }
   return opaqueBox_ = box;
 }
